@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Wellory needs (Debian 12).
+# Usage: scripts/setup.sh [build|test]   (test adds what the test suite needs)
+set -euo pipefail
+what="${1:-build}"
+
+packages=(build-essential cmake ninja-build pkg-config git
+          libgtest-dev libgmock-dev libbenchmark-dev
+          libcli11-dev nlohmann-json3-dev libpng-dev
+          qt6-base-dev qt6-base-dev-tools libgl-dev)
+if [ "$what" = test ]; then
+  packages+=(xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev clang-format)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

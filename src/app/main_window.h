@@ -1,0 +1,51 @@
+// The main window's logic: mouse state, scale and size rules, closing.
+#pragma once
+
+#include "app/editor.h"
+
+namespace wellory {
+
+enum class MouseMessage {
+  Move,
+  LButtonDown,
+  RButtonDown,
+  MButtonDown,
+  LButtonUp,
+  RButtonUp,
+  MButtonUp
+};
+
+// A mouse message with its client position and MK_ flags.
+void HandleMouseMessage(Editor& editor, MouseMessage message, int x, int y, unsigned wparam);
+
+struct ClientSize {
+  int width = 0;
+  int height = 0;
+};
+// trunc(s * 520.0) by trunc(s * 650.0) for 0 <= s <= 1.
+ClientSize ClientSizeForScale(double scale);
+
+// WM_SIZE with the new client width: SetWindowScale(width / 520.0).
+void HandleSize(Editor& editor, int client_width);
+// Stores the scale (at most 1.0) and asks the platform for the client size.
+void SetWindowScale(Editor& editor, double scale);
+
+// Frame metrics of the window (GetSystemMetrics values, or the real frame).
+struct FrameMetrics {
+  int frame_x = 0;  // SM_CXFRAME, each side
+  int frame_y = 0;  // SM_CYFRAME, top and bottom
+  int caption = 0;  // SM_CYCAPTION
+  int menu = 0;     // SM_CYMENU
+};
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+ClientSize OuterSizeForClient(const FrameMetrics& metrics, ClientSize client);
+// WM_SIZING: the proposed outer rectangle adjusted for the dragged edge
+// (WMSZ_ values 1..8).
+Rect SizingRect(int edge, Rect proposed, const FrameMetrics& metrics);
+
+// "Exit Wellory?"; destroys the window on OK.
+void ConfirmExit(Editor& editor);
+
+}  // namespace wellory

@@ -1,0 +1,68 @@
+// The two file formats, ROM 118 images and TLD work files, as functions on
+// bytes and paths. No dialogs, menus or messages live here.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/level_image.h"
+
+namespace wellory {
+
+inline constexpr std::size_t kTldSize = 4995;
+inline constexpr std::size_t kTldCoordsOffset = 3;
+inline constexpr std::size_t kTldTablesOffset = 4099;
+
+enum class FileKind { Rom, Tld };
+
+// Why a file was refused; Ok when it was taken.
+enum class ReadError {
+  Ok,
+  CannotOpen,       // missing, unreadable, or a directory
+  TooShort,         // fewer bytes than the format holds
+  BadSignature,     // ROM: not 3B 01 CE 3C; TLD: not "TLD"
+  LevelShapeRange,  // a level_shape entry above 15
+};
+
+struct ReadResult {
+  ReadError error = ReadError::Ok;
+  std::string detail;  // one line for a person, e.g. "level 3 names shape 16"
+  bool ok() const { return error == ReadError::Ok; }
+};
+
+// Checks bytes as a ROM 118 image and, when valid, copies the first 2048 of
+// them into image. On refusal image is untouched.
+ReadResult ParseRomImage(std::span<const std::uint8_t> bytes, LevelImage& image);
+// Checks bytes as a TLD file and, when valid, copies its doubles into coords
+// and its tables into tables. On refusal nothing is touched. The doubles are
+// taken as they are (NaN and infinities included).
+ReadResult ParseTldFile(std::span<const std::uint8_t> bytes, ShapeCoords& coords,
+                        ShapeTables& tables);
+
+std::vector<std::uint8_t> SerializeRomImage(const LevelImage& image);
+std::vector<std::uint8_t> SerializeTldFile(const ShapeCoords& coords, const ShapeTables& tables);
+
+// Which format bytes look like by their first bytes alone (no length check);
+// false when neither.
+bool SniffFileKind(std::span<const std::uint8_t> bytes, FileKind& kind);
+
+// Reads a whole file (at most max_bytes). False when it cannot be opened or
+// read; error_text then says why.
+bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
+                   std::string& error_text, std::size_t max_bytes = 1 << 20);
+
+// Writes a file so that a failure at any point leaves the previous file as it
+// was: a temporary file beside the target, flushed, then renamed over it.
+bool SafeWriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                   std::string& error_text);
+
+// Reading a file as the editor loads it: open, read, parse.
+ReadResult ReadRomFile(const std::filesystem::path& path, LevelImage& image);
+ReadResult ReadTldFile(const std::filesystem::path& path, ShapeCoords& coords, ShapeTables& tables);
+
+std::string DescribeReadError(const ReadResult& result);
+
+}  // namespace wellory

@@ -1,0 +1,35 @@
+// The off-screen 520 x 650 picture of colour indices and its palette.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace wellory {
+
+inline constexpr int kFrameWidth = 520;
+inline constexpr int kFrameHeight = 650;
+inline constexpr int kFrameBytes = kFrameWidth * kFrameHeight;
+
+// One colour table entry in the order Windows keeps it in memory.
+struct PaletteEntry {
+  std::uint8_t blue = 0;
+  std::uint8_t green = 0;
+  std::uint8_t red = 0;
+  std::uint8_t reserved = 0;
+};
+
+struct FrameBuffer {
+  // Row-major, top row first, stride 520.
+  std::array<std::uint8_t, kFrameBytes> pixels{};
+  std::array<PaletteEntry, 256> palette{};
+  // Colour of the line being drawn; set by DrawLine, stored by PlotPixel.
+  std::uint8_t line_colour = 0;
+};
+
+void SetPaletteEntry(FrameBuffer& frame, int index, std::uint8_t red, std::uint8_t green,
+                     std::uint8_t blue);
+// Eight ramps of sixteen shades in entries 0..127; 128..255 stay black.
+void SetDefaultPalette(FrameBuffer& frame);
+void ClearFrame(FrameBuffer& frame);
+
+}  // namespace wellory

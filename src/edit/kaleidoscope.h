@@ -1,0 +1,13 @@
+// Symmetry constructions that rebuild part of the current shape from the rest.
+#pragma once
+
+#include "app/editor.h"
+
+namespace wellory {
+
+void OneAxisRotate(Editor& editor);
+void TwoAxisRotate(Editor& editor);
+void OneAxisMirror(Editor& editor);
+void TwoAxisMirror(Editor& editor);
+
+}  // namespace wellory

@@ -1,0 +1,14 @@
+// Segment editing and drawing new shapes segment by segment.
+#pragma once
+
+#include "app/editor.h"
+
+namespace wellory {
+
+void BendAfter(Editor& editor, int segment, double degrees);
+void PollSegmentEditControls(Editor& editor, int shape);
+// Commands 40020 ("&Edit Level" / "&End Edit") and 40038 ("&New Level").
+void EditLevelCommand(Editor& editor);
+void NewLevelCommand(Editor& editor);
+
+}  // namespace wellory
