@@ -1,0 +1,295 @@
+#include "platform/headless/headless_platform.h"
+
+#include <utility>
+
+namespace wellory {
+
+std::string QuoteForLog(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+namespace {
+
+const char* AnswerName(BoxAnswer answer) {
+  switch (answer) {
+    case BoxAnswer::Ok:
+      return "ok";
+    case BoxAnswer::Cancel:
+      return "cancel";
+    case BoxAnswer::Yes:
+      return "yes";
+    case BoxAnswer::No:
+      return "no";
+  }
+  return "?";
+}
+
+bool AnswerFits(BoxButtons buttons, BoxAnswer answer) {
+  switch (buttons) {
+    case BoxButtons::Ok:
+      return answer == BoxAnswer::Ok;
+    case BoxButtons::OkCancel:
+      return answer == BoxAnswer::Ok || answer == BoxAnswer::Cancel;
+    case BoxButtons::YesNo:
+      return answer == BoxAnswer::Yes || answer == BoxAnswer::No;
+  }
+  return false;
+}
+
+// The answer a box gives when closed without a choice (Esc).
+BoxAnswer DismissAnswer(BoxButtons buttons) {
+  switch (buttons) {
+    case BoxButtons::Ok:
+      return BoxAnswer::Ok;
+    case BoxButtons::OkCancel:
+      return BoxAnswer::Cancel;
+    case BoxButtons::YesNo:
+      return BoxAnswer::No;
+  }
+  return BoxAnswer::Cancel;
+}
+
+constexpr int kIdCancelCommand = 2;  // IDCANCEL, sent by the Esc key
+constexpr int kBnClicked = 0;
+
+// In-memory controls of one running dialog.
+class ScriptedDialog : public DialogView {
+ public:
+  ScriptedDialog(HeadlessPlatform& platform, const DialogTemplate& dialog)
+      : platform_(platform), dialog_(dialog) {
+    for (const DialogControl& c : dialog.controls) {
+      Control control;
+      control.kind = c.kind;
+      control.text = c.text;
+      control.enabled = (c.style & style::kDisabled) == 0;
+      controls_.emplace_back(c.id, control);
+    }
+  }
+
+  bool ended() const { return ended_; }
+
+  std::string GetItemText(int id, int max_chars) override {
+    Control* c = Find(id);
+    if (!c || max_chars <= 0) return {};
+    const std::size_t limit = static_cast<std::size_t>(max_chars - 1);
+    return c->text.size() > limit ? c->text.substr(0, limit) : c->text;
+  }
+  void SetItemText(int id, const std::string& text) override {
+    if (Control* c = Find(id)) c->text = text;
+  }
+  void SetCheck(int id, bool checked) override {
+    if (Control* c = Find(id)) c->checked = checked;
+  }
+  void EnableItem(int id, bool enabled) override {
+    if (Control* c = Find(id)) c->enabled = enabled;
+  }
+  BoxAnswer ShowMessageBox(const MessageBoxRequest& request) override {
+    return platform_.AnswerBox(request);
+  }
+  void EndDialog(int) override { ended_ = true; }
+
+  // Carries out one scripted action; returns the command to send, if any.
+  std::optional<std::pair<int, int>> Act(const DialogAction& action) {
+    switch (action.kind) {
+      case DialogAction::Kind::Set:
+        SetItemText(action.id, action.text);
+        return std::nullopt;
+      case DialogAction::Kind::Click: {
+        Control* c = Find(action.id);
+        if (!c || !c->enabled) return std::nullopt;
+        if (c->kind == ControlKind::CheckBox) {
+          c->checked = !c->checked;  // an automatic check box toggles itself
+          return std::make_pair(action.id, kBnClicked);
+        }
+        if (c->kind == ControlKind::PushButton || c->kind == ControlKind::DefaultPushButton)
+          return std::make_pair(action.id, kBnClicked);
+        return std::nullopt;
+      }
+      case DialogAction::Kind::Enter:
+        for (auto& [id, c] : controls_)
+          if (c.kind == ControlKind::DefaultPushButton && c.enabled)
+            return std::make_pair(id, kBnClicked);
+        return std::nullopt;
+      case DialogAction::Kind::Escape:
+        return std::make_pair(kIdCancelCommand, kBnClicked);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Control {
+    ControlKind kind = ControlKind::Label;
+    std::string text;
+    bool enabled = true;
+    bool checked = false;
+  };
+  Control* Find(int id) {
+    if (id < 0) return nullptr;
+    for (auto& [cid, c] : controls_)
+      if (cid == id) return &c;
+    return nullptr;
+  }
+
+  HeadlessPlatform& platform_;
+  const DialogTemplate& dialog_;
+  std::vector<std::pair<int, Control>> controls_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+void HeadlessPlatform::KeyDown(int virtual_key) {
+  KeyState& k = keys_[virtual_key];
+  if (!k.down) k.pressed_since_query = true;  // a key already down is no new press
+  k.down = true;
+}
+
+void HeadlessPlatform::KeyUp(int virtual_key) {
+  keys_[virtual_key].down = false;
+}
+
+void HeadlessPlatform::KeyTap(int virtual_key) {
+  KeyDown(virtual_key);
+  KeyUp(virtual_key);
+}
+
+std::uint16_t HeadlessPlatform::AsyncKeyState(int virtual_key) {
+  auto it = keys_.find(virtual_key);
+  if (it == keys_.end()) return 0;
+  KeyState& k = it->second;
+  std::uint16_t state = 0;
+  if (k.down) state |= 0x8000;
+  if (k.pressed_since_query) state |= 0x0001;
+  k.pressed_since_query = false;
+  return state;
+}
+
+void HeadlessPlatform::WaitUntil(std::uint32_t deadline_ms) {
+  // The clock jumps to the deadline; a deadline behind the clock (including
+  // one that wrapped past 2^32) ends the wait at once.
+  if (static_cast<std::int32_t>(deadline_ms - clock_ms_) > 0) clock_ms_ = deadline_ms;
+}
+
+void HeadlessPlatform::PresentFrame(const FrameBuffer&) {
+  ++presented_frames_;
+}
+
+void HeadlessPlatform::SetTitle(const std::string& title) {
+  title_ = title;
+  log_.push_back("title " + QuoteForLog(title));
+}
+
+void HeadlessPlatform::SetClientSize(int width, int height) {
+  client_width_ = width;
+  client_height_ = height;
+}
+
+void HeadlessPlatform::QueueFileAnswer(bool save, std::optional<std::string> path) {
+  file_answers_.push_back({save, std::move(path)});
+}
+
+void HeadlessPlatform::QueueBoxAnswer(BoxAnswer answer) {
+  box_answers_.push_back(answer);
+}
+
+void HeadlessPlatform::QueueDialogActions(std::vector<DialogAction> actions, std::string origin) {
+  dialog_scripts_.push_back({std::move(actions), std::move(origin)});
+}
+
+void HeadlessPlatform::QueueMenuAnswer(std::optional<int> command) {
+  menu_answers_.push_back(command);
+}
+
+void HeadlessPlatform::Fail(const std::string& what) {
+  if (error_.empty()) error_ = what;
+}
+
+std::optional<int> HeadlessPlatform::TrackContextMenu(int client_x, int client_y) {
+  std::optional<int> chosen;
+  if (!menu_answers_.empty()) {
+    chosen = menu_answers_.front();
+    menu_answers_.pop_front();
+  }
+  log_.push_back("menu popup " + std::to_string(client_x) + " " + std::to_string(client_y) +
+                 " -> " + (chosen ? std::to_string(*chosen) : std::string("none")));
+  return chosen;
+}
+
+BoxAnswer HeadlessPlatform::AnswerBox(const MessageBoxRequest& request) {
+  if (request.buttons == BoxButtons::Ok && request.icon == BoxIcon::Warning) {
+    log_.push_back("box warning " + QuoteForLog(request.text));
+    return BoxAnswer::Ok;
+  }
+  BoxAnswer answer = DismissAnswer(request.buttons);
+  if (box_answers_.empty()) {
+    Fail("no answer for the message box " + QuoteForLog(request.text));
+  } else if (!AnswerFits(request.buttons, box_answers_.front())) {
+    Fail(std::string("the answer '") + AnswerName(box_answers_.front()) +
+         "' does not fit the message box " + QuoteForLog(request.text));
+    box_answers_.pop_front();
+  } else {
+    answer = box_answers_.front();
+    box_answers_.pop_front();
+  }
+  const char* kind = request.icon == BoxIcon::Question ? "question" : "warning";
+  log_.push_back(std::string("box ") + kind + " " + QuoteForLog(request.text) + " -> " +
+                 AnswerName(answer));
+  return answer;
+}
+
+BoxAnswer HeadlessPlatform::ShowMessageBox(const MessageBoxRequest& request) {
+  return AnswerBox(request);
+}
+
+std::optional<std::string> HeadlessPlatform::ShowFileDialog(const FileDialogRequest& request) {
+  const char* kind = request.save ? "save" : "open";
+  std::optional<std::string> path;
+  if (file_answers_.empty()) {
+    Fail(std::string("no answer for the ") + kind + " dialog " + QuoteForLog(request.title));
+  } else if (file_answers_.front().save != request.save) {
+    Fail(std::string("the next file answer is not for the ") + kind + " dialog " +
+         QuoteForLog(request.title));
+    file_answers_.pop_front();
+  } else {
+    path = file_answers_.front().path;
+    file_answers_.pop_front();
+  }
+  log_.push_back(std::string(kind) + " " + QuoteForLog(request.title) + " -> " +
+                 (path ? *path : std::string("cancel")));
+  return path;
+}
+
+void HeadlessPlatform::RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) {
+  log_.push_back("dialog open " + QuoteForLog(dialog.caption));
+  ScriptedDialog view(*this, dialog);
+  handler(view, DialogEvent::Init, 0, 0);
+  DialogScript script;
+  if (!dialog_scripts_.empty()) {
+    script = std::move(dialog_scripts_.front());
+    dialog_scripts_.pop_front();
+  }
+  std::size_t next = 0;
+  while (!view.ended()) {
+    if (next >= script.actions.size()) {
+      Fail("the dialog " + QuoteForLog(dialog.caption) + " ran out of actions" +
+           (script.origin.empty() ? std::string() : " (opened at " + script.origin + ")"));
+      break;  // closed as a user closing the program would leave it
+    }
+    if (auto command = view.Act(script.actions[next++]))
+      handler(view, DialogEvent::Command, command->first, command->second);
+  }
+  log_.push_back("dialog close " + QuoteForLog(dialog.caption));
+}
+
+void HeadlessPlatform::DestroyMainWindow() {
+  if (!destroyed_) log_.push_back("main window destroyed");
+  destroyed_ = true;
+}
+
+}  // namespace wellory

@@ -1,0 +1,111 @@
+// A scripted platform: keys, mouse-free foreground, clock, file-dialog,
+// message-box, dialog and context-menu answers come from the caller; every
+// thing a user would see appear is logged as one line.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace wellory {
+
+// One action a script takes inside a modal dialog.
+struct DialogAction {
+  enum class Kind { Set, Click, Enter, Escape } kind = Kind::Enter;
+  int id = 0;
+  std::string text;  // for Set
+};
+
+class HeadlessPlatform : public Platform {
+ public:
+  // --- driven by the caller ---
+  void KeyDown(int virtual_key);
+  void KeyUp(int virtual_key);
+  // Down and up again before the next query, which then returns 0x0001.
+  void KeyTap(int virtual_key);
+  void SetForeground(bool foreground) { foreground_ = foreground; }
+  void SetClock(std::uint32_t ms) { clock_ms_ = ms; }
+  void SetScreen(int width, int height) { screen_ = {width, height}; }
+
+  // Answers for the next modal interactions, taken in order.
+  void QueueFileAnswer(bool save, std::optional<std::string> path);
+  void QueueBoxAnswer(BoxAnswer answer);
+  void QueueDialogActions(std::vector<DialogAction> actions, std::string origin = {});
+  void QueueMenuAnswer(std::optional<int> command);
+
+  // What was shown, one line per event, in the replay log's forms.
+  const std::vector<std::string>& log() const { return log_; }
+  void ClearLog() { log_.clear(); }
+  // Set when the core asked for something the script did not answer (a
+  // question box, a file dialog or a dialog that ran out of actions); the
+  // text says what and, for dialogs, which script line opened it.
+  const std::string& error() const { return error_; }
+  void ClearError() { error_.clear(); }
+
+  int presented_frames() const { return presented_frames_; }
+  const std::string& title() const { return title_; }
+  int client_width() const { return client_width_; }
+  int client_height() const { return client_height_; }
+  bool destroyed() const { return destroyed_; }
+
+  // --- Platform ---
+  ScreenSize Screen() override { return screen_; }
+  std::uint16_t AsyncKeyState(int virtual_key) override;
+  bool IsForeground() override { return foreground_; }
+  std::uint32_t TimeMs() override { return clock_ms_; }
+  void WaitUntil(std::uint32_t deadline_ms) override;
+  void PresentFrame(const FrameBuffer& frame) override;
+  void SetTitle(const std::string& title) override;
+  void SetClientSize(int width, int height) override;
+  void MenusChanged() override {}
+  std::optional<int> TrackContextMenu(int client_x, int client_y) override;
+  BoxAnswer ShowMessageBox(const MessageBoxRequest& request) override;
+  std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) override;
+  void RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) override;
+  void DestroyMainWindow() override;
+
+  // Used by the in-memory dialog for boxes it owns.
+  BoxAnswer AnswerBox(const MessageBoxRequest& request);
+
+ private:
+  struct KeyState {
+    bool down = false;
+    bool pressed_since_query = false;
+  };
+  struct FileAnswer {
+    bool save = false;
+    std::optional<std::string> path;
+  };
+  struct DialogScript {
+    std::vector<DialogAction> actions;
+    std::string origin;
+  };
+
+  void Fail(const std::string& what);
+
+  std::map<int, KeyState> keys_;
+  bool foreground_ = true;
+  std::uint32_t clock_ms_ = 0;
+  ScreenSize screen_{1920, 1080};
+  std::deque<FileAnswer> file_answers_;
+  std::deque<BoxAnswer> box_answers_;
+  std::deque<DialogScript> dialog_scripts_;
+  std::deque<std::optional<int>> menu_answers_;
+  std::vector<std::string> log_;
+  std::string error_;
+  std::string title_ = "Wellory";
+  int client_width_ = 0;
+  int client_height_ = 0;
+  int presented_frames_ = 0;
+  bool destroyed_ = false;
+};
+
+// Text in double quotes with " and \ escaped, as the log writes it.
+std::string QuoteForLog(const std::string& text);
+
+}  // namespace wellory
