@@ -64,7 +64,9 @@ TEST(NumberText, ParsesTheNumberAtTheStart) {
   for (const Case& c : cases) {
     const ParsedNumber parsed = ParseNumber(c.text);
     EXPECT_EQ(parsed.status, c.status) << '"' << c.text << '"';
-    if (c.status == ParseStatus::Number) EXPECT_EQ(parsed.value, c.value) << '"' << c.text << '"';
+    if (c.status == ParseStatus::Number) {
+      EXPECT_EQ(parsed.value, c.value) << '"' << c.text << '"';
+    }
   }
 }
 

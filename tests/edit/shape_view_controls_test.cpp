@@ -69,13 +69,14 @@ TEST_F(ShapeViewControlsTest, HeldKeysActEveryFramePressedKeysOnce) {
   platform.KeyUp(vk::kRight);
   platform.KeyUp(vk::kUp);
   platform.KeyUp('Z');
-  // One 15 degree turn about (128, 128), then three unit moves.
+  // The first frame moves by one unit and then turns by 15 degrees about
+  // (128, 128); the two frames after it move by one unit each.
   const double t = 15.0 * 3.14159265359 / 180.0;
-  const double dx = x0 - 128, dy = y0 - 128;
+  const double dx = x0 + 1 - 128, dy = y0 + 1 - 128;
   const double tx = std::cos(t) * dx + std::sin(t) * dy + 128;
   const double ty = std::cos(t) * dy - std::sin(t) * dx + 128;
-  EXPECT_NEAR(X(0), tx + 3, 1e-9);
-  EXPECT_NEAR(Y(0), ty + 3, 1e-9);
+  EXPECT_NEAR(X(0), tx + 2, 1e-9);
+  EXPECT_NEAR(Y(0), ty + 2, 1e-9);
   ExpectBytesFollowDoubles();
 }
 

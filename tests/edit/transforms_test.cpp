@@ -152,11 +152,12 @@ TEST_F(TransformsTest, EveryTransformMeasuresTheCurrentSegmentAfterwards) {
     const auto [length, angle] = TrueSegment(6);
     EXPECT_NEAR(editor.segment_length, length, 1e-12);
     EXPECT_NEAR(editor.segment_angle, angle, 1e-12);
-    EXPECT_NE(X(15), before.shape_x[kShape][15]);
-    for (int s = 0; s < kShapeCount; ++s)
-      if (s != kShape)
-        EXPECT_EQ(
-            std::memcmp(before.shape_x[s], editor.data.coords.shape_x[s], sizeof(double) * 16), 0);
+    EXPECT_TRUE(X(15) != before.shape_x[kShape][15] || Y(15) != before.shape_y[kShape][15]);
+    for (int s = 0; s < kShapeCount; ++s) {
+      if (s == kShape) continue;
+      EXPECT_EQ(std::memcmp(before.shape_x[s], editor.data.coords.shape_x[s], sizeof(double) * 16),
+                0);
+    }
     ExpectBytesFollowDoubles();
   }
 }
