@@ -8,6 +8,7 @@
 #include "app/editor.h"
 #include "data/level_files.h"
 #include "data_fixtures.h"
+#include "display/attract.h"
 #include "display/frame_buffer.h"
 #include "display/shape_view.h"
 #include "platform/headless/headless_platform.h"
@@ -141,6 +142,61 @@ TEST_F(RenderToolTest, BadArgumentsAreUsageErrors) {
   }
   EXPECT_FALSE(fs::exists(dir_ / "x.pgm"));
   EXPECT_FALSE(fs::exists(dir_ / "x.bmp"));
+}
+
+// Colour counts inside the grid cell of a level.
+std::vector<int> CellColours(const std::vector<std::uint8_t>& pixels, int level) {
+  std::vector<int> counts(256, 0);
+  const int x0 = 128 * (level % 4) + 4, y0 = 128 * (level / 4) + 64;
+  for (int y = y0; y <= y0 + 128; ++y)
+    for (int x = x0; x <= x0 + 128; ++x) ++counts[pixels[static_cast<std::size_t>(y * 520 + x)]];
+  return counts;
+}
+
+TEST_F(RenderToolTest, GridShowsHoverMarkAndThePulsingBox) {
+  ASSERT_EQ(testing::RunTool(dir_, {"demo", "d.118"}).exit_code, 0);
+  const auto hovered = RenderPixels({"d.118", "--grid", "--hover", "6", "--mark", "11"});
+  ASSERT_EQ(hovered.size(), static_cast<std::size_t>(kFrameBytes));
+  EXPECT_GT(CellColours(hovered, 5)[111], 20);  // hovered outline
+  EXPECT_GT(CellColours(hovered, 10)[31], 20);  // marked outline
+  EXPECT_EQ(CellColours(hovered, 0)[111], 0);
+  EXPECT_GT(CellColours(hovered, 0)[63], 20);  // the others blue
+  int pulse = 0;
+  for (int c = 67; c <= 77; ++c) pulse += CellColours(hovered, 5)[static_cast<std::size_t>(c)];
+  EXPECT_GT(pulse, 400);
+
+  // At t = 0 the box is sin(0): colour 64 + 8.
+  const auto t0 = RenderPixels({"d.118", "--grid", "--hover", "1", "--time", "0"});
+  EXPECT_GT(CellColours(t0, 0)[72], 400);
+
+  // In the background: nothing highlighted, no box.
+  const auto background = RenderPixels({"d.118", "--grid"});
+  for (int level = 0; level < 16; ++level) {
+    const auto counts = CellColours(background, level);
+    EXPECT_EQ(counts[111], 0);
+    EXPECT_GT(counts[63], 10) << level;
+    for (int c = 67; c <= 77; ++c) EXPECT_EQ(counts[static_cast<std::size_t>(c)], 0);
+  }
+}
+
+TEST_F(RenderToolTest, AttractFrameIsTheKthFrameFromTheStart) {
+  ASSERT_EQ(testing::RunTool(dir_, {"demo", "d.118"}).exit_code, 0);
+  for (int k : {20, 45, 200}) {
+    const auto got = RenderPixels({"d.118", "--attract", std::to_string(k)});
+    HeadlessPlatform platform;
+    Editor editor(platform);
+    SetDefaultPalette(editor.frame);
+    for (int i = 0; i < k; ++i) {
+      ClearFrame(editor.frame);
+      RunAttractFrame(editor);
+    }
+    EXPECT_TRUE(got ==
+                std::vector<std::uint8_t>(editor.frame.pixels.begin(), editor.frame.pixels.end()))
+        << "frame " << k;
+    int lit = 0;
+    for (auto b : got) lit += b != 0;
+    EXPECT_GT(lit, 50) << "frame " << k;
+  }
 }
 
 }  // namespace
