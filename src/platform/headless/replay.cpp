@@ -186,7 +186,7 @@ class Runner {
         break;
       }
       case Kind::DumpState: {
-        const std::string text = EditorStateJson(editor_) + "\n";
+        const std::string text = EditorStateJson(editor_, platform_.title()) + "\n";
         std::string error_text;
         if (!SafeWriteFile(*l.path,
                            std::span<const std::uint8_t>(
@@ -208,7 +208,7 @@ class Runner {
 
 }  // namespace
 
-std::string EditorStateJson(const Editor& e) {
+std::string EditorStateJson(const Editor& e, const std::string& title) {
   Json j;
   j["mode"] = ModeName(e.mode);
   j["current_level"] = e.current_level;
@@ -234,7 +234,7 @@ std::string EditorStateJson(const Editor& e) {
   j["attract_scale"] = DoubleValue(e.attract_scale);
   j["attract_copies"] = e.attract_copies;
   j["attract_frame_count"] = e.attract_frame_count;
-  j["title"] = e.title;
+  j["title"] = title;
   j["client_width"] = e.client_width;
   j["client_height"] = e.client_height;
   Json menus;

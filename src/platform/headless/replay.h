@@ -34,7 +34,8 @@ ReplayOutcome RunReplay(const ReplayScript& script, HeadlessPlatform& platform, 
 // Reads and runs script text with a fresh platform and editor.
 ReplayOutcome RunReplayText(std::string_view text, const ReplayLogSink& log);
 
-// The editor state as the "dump state" line writes it: a JSON object.
-std::string EditorStateJson(const Editor& editor);
+// The editor state as the "dump state" line writes it: a JSON object. title
+// is the window title as the platform shows it.
+std::string EditorStateJson(const Editor& editor, const std::string& title);
 
 }  // namespace wellory
