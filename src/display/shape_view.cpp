@@ -1,5 +1,7 @@
 #include "display/shape_view.h"
 
+#include "display/trunc_int.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -20,8 +22,7 @@ constexpr double kCoordinateLimit = 1.0e6;
 constexpr double kFrameLimit = 1.0e9;
 
 int TruncPinned(double v, double limit) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::trunc(std::fmax(-limit, std::fmin(limit, v))));
+  return TruncToInt(v, limit);
 }
 
 struct ViewPoint {
