@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace wellory {
 inline constexpr std::size_t kTldSize = 4995;
 inline constexpr std::size_t kTldCoordsOffset = 3;
 inline constexpr std::size_t kTldTablesOffset = 4099;
+inline constexpr std::uint8_t kTldHeader[3] = {'T', 'L', 'D'};
 
 enum class FileKind { Rom, Tld };
 
@@ -33,12 +35,14 @@ struct ReadResult {
   bool ok() const { return error == ReadError::Ok; }
 };
 
-// Checks bytes as a ROM 118 image and, when valid, copies the first 2048 of
-// them into image. On refusal image is untouched.
+// Checks bytes as a ROM 118 image (at least 2048 bytes, the signature, every
+// level_shape entry 0..15) and, when valid, copies the first 2048 of them into
+// image; bytes after them are ignored. On refusal image is untouched.
 ReadResult ParseRomImage(std::span<const std::uint8_t> bytes, LevelImage& image);
-// Checks bytes as a TLD file and, when valid, copies its doubles into coords
-// and its tables into tables. On refusal nothing is touched. The doubles are
-// taken as they are (NaN and infinities included).
+// Checks bytes as a TLD file (at least 4995 bytes, "TLD" exactly, every
+// level_shape entry 0..15) and, when valid, copies its doubles into coords and
+// its tables into tables. On refusal nothing is touched. The doubles are taken
+// as they are (NaN and infinities included).
 ReadResult ParseTldFile(std::span<const std::uint8_t> bytes, ShapeCoords& coords,
                         ShapeTables& tables);
 
@@ -49,19 +53,35 @@ std::vector<std::uint8_t> SerializeTldFile(const ShapeCoords& coords, const Shap
 // false when neither.
 bool SniffFileKind(std::span<const std::uint8_t> bytes, FileKind& kind);
 
+// Takes bytes of either kind into data as the editor holds them after loading:
+// a ROM image with its working coordinates set from the bytes, a TLD file with
+// its coordinate bytes rounded from its doubles (the rest of the image is left
+// as it was). On refusal data is untouched.
+ReadResult ParseLevelFile(std::span<const std::uint8_t> bytes, LevelData& data, FileKind& kind);
+
 // Reads a whole file (at most max_bytes). False when it cannot be opened or
-// read; error_text then says why.
+// read, or is a directory; error_text then says why.
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
                    std::string& error_text, std::size_t max_bytes = 1 << 20);
 
+// The steps of a safe write, named for WriteFaultHook.
+enum class WriteStep { Create, Write, Flush, Rename };
+// Asked before each step; returning false makes the step fail as the system
+// would (a failing Write writes part of the bytes first). For tests.
+using WriteFaultHook = std::function<bool(WriteStep)>;
+
 // Writes a file so that a failure at any point leaves the previous file as it
-// was: a temporary file beside the target, flushed, then renamed over it.
+// was: a temporary file beside the target, written, flushed and synced, then
+// renamed over it. On failure the temporary file is removed and error_text
+// says what failed.
 bool SafeWriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                   std::string& error_text);
+                   std::string& error_text, const WriteFaultHook& fault_hook = {});
 
 // Reading a file as the editor loads it: open, read, parse.
 ReadResult ReadRomFile(const std::filesystem::path& path, LevelImage& image);
 ReadResult ReadTldFile(const std::filesystem::path& path, ShapeCoords& coords, ShapeTables& tables);
+// Either kind, by content, as ParseLevelFile.
+ReadResult ReadLevelFile(const std::filesystem::path& path, LevelData& data, FileKind& kind);
 
 std::string DescribeReadError(const ReadResult& result);
 

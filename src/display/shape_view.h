@@ -2,8 +2,31 @@
 #pragma once
 
 #include "app/editor.h"
+#include "display/line_raster.h"
 
 namespace wellory {
+
+// The two perspective parameters of the shape being drawn, taken from its
+// tables at the start of every DrawShapeView.
+struct ShapeViewProjection {
+  double perspective_divisor = 1.062;  // k
+  int eye_offset = 0;                  // t
+};
+
+// k = (level_scale - 10) * 0.042 + 1.062; t = floor(eye height * 48 / 256).
+ShapeViewProjection ViewProjection(const ShapeTables& tables, int shape);
+
+// Carries a line from view coordinates into frame coordinates and draws it.
+void ProjectLine(Canvas& canvas, const ShapeViewProjection& projection, int vx1, int vy1, int vx2,
+                 int vy2, int colour);
+
+// The claw marker on a segment from P = (f, g) to Q = (h, l), view coordinates.
+struct ClawPoints {
+  int ax = 0, ay = 0;    // apex A
+  int k1x = 0, k1y = 0;  // prong K1
+  int k2x = 0, k2y = 0;  // prong K2
+};
+ClawPoints ComputeClaw(int f, int g, int h, int l);
 
 void DrawShapeView(Editor& editor, int shape);
 

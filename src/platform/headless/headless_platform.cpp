@@ -248,6 +248,7 @@ BoxAnswer HeadlessPlatform::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 std::optional<std::string> HeadlessPlatform::ShowFileDialog(const FileDialogRequest& request) {
+  file_requests_.push_back(request);
   const char* kind = request.save ? "save" : "open";
   std::optional<std::string> path;
   if (file_answers_.empty()) {

@@ -47,6 +47,8 @@ class HeadlessPlatform : public Platform {
   const std::string& error() const { return error_; }
   void ClearError() { error_.clear(); }
 
+  // Every file dialog the core asked for, with its settings, in order.
+  const std::vector<FileDialogRequest>& file_requests() const { return file_requests_; }
   int presented_frames() const { return presented_frames_; }
   const std::string& title() const { return title_; }
   int client_width() const { return client_width_; }
@@ -97,6 +99,7 @@ class HeadlessPlatform : public Platform {
   std::deque<DialogScript> dialog_scripts_;
   std::deque<std::optional<int>> menu_answers_;
   std::vector<std::string> log_;
+  std::vector<FileDialogRequest> file_requests_;
   std::string error_;
   std::string title_ = "Wellory";
   int client_width_ = 0;

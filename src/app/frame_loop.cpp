@@ -1,0 +1,85 @@
+#include "app/frame_loop.h"
+
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "app/menu_model.h"
+#include "app/modes.h"
+#include "display/attract.h"
+#include "display/frame_buffer.h"
+#include "display/level_select.h"
+#include "display/shape_view.h"
+#include "edit/segment_edit.h"
+#include "edit/shape_view_controls.h"
+
+namespace wellory {
+
+void CreateMainWindow(Editor& editor) {
+  const ScreenSize screen = editor.platform.Screen();
+  // The scale that fits the frame on the screen, below a strip of 80 pixels.
+  double scale = (static_cast<double>(screen.height) - 80.0) / 650.0;
+  if (scale > 1.0) scale = 1.0;
+  if (!(scale >= 0.0)) scale = 0.0;  // a screen lower than the strip
+  editor.window_scale = scale;
+  const ClientSize client = ClientSizeForScale(scale);
+  editor.client_width = client.width;
+  editor.client_height = client.height;
+  editor.platform.SetClientSize(client.width, client.height);
+
+  editor.main_menu = MakeMainMenu();
+  editor.popup_menu = MakePopupMenu();
+
+  SetDefaultPalette(editor.frame);
+  ClearFrame(editor.frame);
+
+  CheckMenuRadioItem(editor.main_menu, cmd::kView3d, cmd::kView2d, cmd::kView3d);
+  CheckMenuRadioItem(editor.main_menu, cmd::kRomValues, cmd::kAccurateValues, cmd::kRomValues);
+  editor.platform.MenusChanged();
+}
+
+void InitEditorState(Editor& editor) {
+  editor.current_level = -69;
+  editor.angle_step = 15.0;
+  GrayEditMenus(editor);
+  editor.mode = EditorMode::Attract;
+}
+
+void StartEditor(Editor& editor) {
+  CreateMainWindow(editor);
+  InitEditorState(editor);
+}
+
+void RunFrame(Editor& editor) {
+  if (editor.window_destroyed) return;
+  editor.platform.PresentFrame(editor.frame);
+  ClearFrame(editor.frame);
+  switch (editor.mode) {
+    case EditorMode::ShapeView: {
+      const int shape = CurrentShape(editor);
+      DrawShapeView(editor, shape);
+      if (editor.platform.IsForeground()) PollShapeViewControls(editor, shape);
+      break;
+    }
+    case EditorMode::LevelSelect:
+      RunLevelSelectFrame(editor);
+      break;
+    case EditorMode::SegmentEdit: {
+      const int shape = CurrentShape(editor);
+      DrawShapeView(editor, shape);
+      if (editor.platform.IsForeground()) PollSegmentEditControls(editor, shape);
+      break;
+    }
+    case EditorMode::Attract:
+      RunAttractFrame(editor);
+      break;
+  }
+  // A command chosen from the context menu arrives as a posted message
+  // would: after the frame's controls have finished. It was chosen from an
+  // enabled item, so it runs even if the controls have changed the mode since.
+  if (editor.pending_command) {
+    const int command = *editor.pending_command;
+    editor.pending_command.reset();
+    RunCommand(editor, command);
+  }
+}
+
+}  // namespace wellory

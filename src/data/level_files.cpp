@@ -1,0 +1,383 @@
+#include "data/level_files.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace wellory {
+namespace {
+
+std::string HexBytes(std::span<const std::uint8_t> bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::uint8_t b : bytes) {
+    if (!out.empty()) out += ' ';
+    out += kDigits[b >> 4];
+    out += kDigits[b & 0x0F];
+  }
+  return out;
+}
+
+ReadResult Refuse(ReadError error, std::string detail) {
+  return {error, std::move(detail)};
+}
+
+// Level-shape entries of an 896-byte table block; Ok when all name a shape.
+ReadResult CheckLevelShapes(std::span<const std::uint8_t> table_bytes) {
+  const std::size_t at = offsetof(ShapeTables, level_shape);
+  for (int level = 0; level < kLevelCount; ++level) {
+    const int shape = table_bytes[at + static_cast<std::size_t>(level)];
+    if (shape >= kShapeCount) {
+      return Refuse(ReadError::LevelShapeRange,
+                    "level " + std::to_string(level + 1) + " names shape " + std::to_string(shape) +
+                        " (level_shape[" + std::to_string(level) + "]); shapes are numbered 0..15");
+    }
+  }
+  return {};
+}
+
+double ReadDoubleLE(const std::uint8_t* p) {
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+  return std::bit_cast<double>(bits);
+}
+
+void WriteDoubleLE(double v, std::uint8_t* p) {
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  for (int i = 0; i < 8; ++i) {
+    p[i] = static_cast<std::uint8_t>(bits & 0xFF);
+    bits >>= 8;
+  }
+}
+
+std::string ErrnoText(int err) {
+  return std::generic_category().message(err);
+}
+
+}  // namespace
+
+ReadResult ParseRomImage(std::span<const std::uint8_t> bytes, LevelImage& image) {
+  const std::size_t head = std::min<std::size_t>(bytes.size(), 4);
+  if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head),
+                  std::begin(kRomSignature))) {
+    return Refuse(ReadError::BadSignature, "not a ROM 118 image: starts with " +
+                                               HexBytes(bytes.first(head)) + ", not 3B 01 CE 3C");
+  }
+  if (bytes.size() < kImageSize) {
+    return Refuse(ReadError::TooShort, "ROM 118 image too short: " + std::to_string(bytes.size()) +
+                                           " bytes, needs 2048");
+  }
+  ReadResult check = CheckLevelShapes(bytes.subspan(kTablesOffset, kTablesSize));
+  if (!check.ok()) return check;
+  std::copy_n(bytes.begin(), kImageSize, ImageBytes(image).begin());
+  return {};
+}
+
+ReadResult ParseTldFile(std::span<const std::uint8_t> bytes, ShapeCoords& coords,
+                        ShapeTables& tables) {
+  const std::size_t head = std::min<std::size_t>(bytes.size(), 3);
+  if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head),
+                  std::begin(kTldHeader))) {
+    return Refuse(
+        ReadError::BadSignature,
+        "not a TLD file: starts with " + HexBytes(bytes.first(head)) + ", not \"TLD\" (54 4C 44)");
+  }
+  if (bytes.size() < kTldSize) {
+    return Refuse(ReadError::TooShort,
+                  "TLD file too short: " + std::to_string(bytes.size()) + " bytes, needs 4995");
+  }
+  ReadResult check = CheckLevelShapes(bytes.subspan(kTldTablesOffset, kTablesSize));
+  if (!check.ok()) return check;
+  const std::uint8_t* p = bytes.data() + kTldCoordsOffset;
+  for (int s = 0; s < kShapeCount; ++s) {
+    for (int q = 0; q < kPointCount; ++q, p += 8) coords.shape_x[s][q] = ReadDoubleLE(p);
+  }
+  for (int s = 0; s < kShapeCount; ++s) {
+    for (int q = 0; q < kPointCount; ++q, p += 8) coords.shape_y[s][q] = ReadDoubleLE(p);
+  }
+  std::copy_n(bytes.begin() + kTldTablesOffset, kTablesSize, TableBytes(tables).begin());
+  return {};
+}
+
+std::vector<std::uint8_t> SerializeRomImage(const LevelImage& image) {
+  const auto bytes = ImageBytes(image);
+  return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::uint8_t> SerializeTldFile(const ShapeCoords& coords, const ShapeTables& tables) {
+  std::vector<std::uint8_t> out(kTldSize);
+  std::copy(std::begin(kTldHeader), std::end(kTldHeader), out.begin());
+  std::uint8_t* p = out.data() + kTldCoordsOffset;
+  for (int s = 0; s < kShapeCount; ++s) {
+    for (int q = 0; q < kPointCount; ++q, p += 8) WriteDoubleLE(coords.shape_x[s][q], p);
+  }
+  for (int s = 0; s < kShapeCount; ++s) {
+    for (int q = 0; q < kPointCount; ++q, p += 8) WriteDoubleLE(coords.shape_y[s][q], p);
+  }
+  const auto table_bytes = TableBytes(tables);
+  std::copy(table_bytes.begin(), table_bytes.end(), out.begin() + kTldTablesOffset);
+  return out;
+}
+
+bool SniffFileKind(std::span<const std::uint8_t> bytes, FileKind& kind) {
+  if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, kRomSignature)) {
+    kind = FileKind::Rom;
+    return true;
+  }
+  if (bytes.size() >= 3 && std::equal(bytes.begin(), bytes.begin() + 3, kTldHeader)) {
+    kind = FileKind::Tld;
+    return true;
+  }
+  return false;
+}
+
+ReadResult ParseLevelFile(std::span<const std::uint8_t> bytes, LevelData& data, FileKind& kind) {
+  FileKind found{};
+  if (!SniffFileKind(bytes, found)) {
+    return Refuse(ReadError::BadSignature,
+                  "neither a ROM 118 image (3B 01 CE 3C) nor a TLD file (\"TLD\"): starts with " +
+                      HexBytes(bytes.first(std::min<std::size_t>(bytes.size(), 4))));
+  }
+  if (found == FileKind::Rom) {
+    ReadResult r = ParseRomImage(bytes, data.image);
+    if (!r.ok()) return r;
+    LoadShapeCoords(data);
+  } else {
+    ReadResult r = ParseTldFile(bytes, data.coords, data.image.tables);
+    if (!r.ok()) return r;
+    SyncShapeBytes(data);
+  }
+  kind = found;
+  return {};
+}
+
+bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
+                   std::string& error_text, std::size_t max_bytes) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    error_text =
+        "cannot open " + path.string() + ": " + (ec ? ec.message() : std::string("no such file"));
+    return false;
+  }
+  if (std::filesystem::is_directory(status)) {
+    error_text = "cannot read " + path.string() + ": it is a directory";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error_text = "cannot open " + path.string() + ": " + ErrnoText(errno);
+    return false;
+  }
+  std::vector<std::uint8_t> out;
+  char chunk[65536];
+  while (out.size() < max_bytes) {
+    const std::size_t want = std::min(sizeof chunk, max_bytes - out.size());
+    in.read(chunk, static_cast<std::streamsize>(want));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    out.insert(out.end(), chunk, chunk + got);
+    if (got < want) break;
+  }
+  if (in.bad()) {
+    error_text = "cannot read " + path.string() + ": read error";
+    return false;
+  }
+  bytes = std::move(out);
+  return true;
+}
+
+namespace {
+
+// The temporary file of a safe write, removed unless it was renamed.
+struct TempFile {
+  std::filesystem::path path;
+  std::FILE* file = nullptr;
+  bool keep = false;
+  ~TempFile() {
+    if (file) std::fclose(file);
+    if (!path.empty() && !keep) {
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+    }
+  }
+};
+
+bool CreateTemp(const std::filesystem::path& target, TempFile& temp, std::string& error_text) {
+  const std::filesystem::path dir =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  const std::string stem = "." + target.filename().string() + ".wellory-";
+#ifdef _WIN32
+  std::random_device rd;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::filesystem::path name = dir / (stem + std::to_string(rd()) + ".tmp");
+    std::error_code ec;
+    if (std::filesystem::exists(name, ec)) continue;
+    temp.file = _wfopen(name.c_str(), L"wb");
+    if (temp.file) {
+      temp.path = name;
+      return true;
+    }
+  }
+  error_text = "cannot create a temporary file in " + dir.string() + ": " + ErrnoText(errno);
+  return false;
+#else
+  std::string templ = (dir / (stem + "XXXXXX")).string();
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  const int fd = ::mkstemp(buf.data());
+  if (fd < 0) {
+    error_text = "cannot create a temporary file in " + dir.string() + ": " + ErrnoText(errno);
+    return false;
+  }
+  temp.path = buf.data();
+  // Keep the permissions of the file being replaced; a new file gets the
+  // usual rw-r--r-- instead of mkstemp's owner-only mode.
+  std::error_code ec;
+  const auto old = std::filesystem::status(target, ec);
+  const mode_t mode = (!ec && std::filesystem::exists(old))
+                          ? static_cast<mode_t>(old.permissions() & std::filesystem::perms::mask)
+                          : static_cast<mode_t>(0644);
+  (void)::fchmod(fd, mode);
+  temp.file = ::fdopen(fd, "wb");
+  if (!temp.file) {
+    const int err = errno;
+    ::close(fd);
+    error_text = "cannot open the temporary file " + temp.path.string() + ": " + ErrnoText(err);
+    return false;
+  }
+  return true;
+#endif
+}
+
+bool SyncToDisk(std::FILE* file) {
+#ifdef _WIN32
+  return _commit(_fileno(file)) == 0;
+#else
+  return ::fsync(::fileno(file)) == 0;
+#endif
+}
+
+}  // namespace
+
+bool SafeWriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                   std::string& error_text, const WriteFaultHook& fault_hook) {
+  const auto allowed = [&](WriteStep step) { return !fault_hook || fault_hook(step); };
+  std::error_code ec;
+  // Replace what a symbolic link points at, not the link itself.
+  std::filesystem::path target = path;
+  if (std::filesystem::is_symlink(path, ec)) {
+    const auto resolved = std::filesystem::weakly_canonical(path, ec);
+    if (!ec) target = resolved;
+  }
+  if (std::filesystem::is_directory(target, ec)) {
+    error_text = "cannot write " + path.string() + ": it is a directory";
+    return false;
+  }
+
+  TempFile temp;
+  if (!allowed(WriteStep::Create)) {
+    error_text = "cannot create a temporary file beside " + path.string() + ": injected failure";
+    return false;
+  }
+  if (!CreateTemp(target, temp, error_text)) return false;
+
+  if (!allowed(WriteStep::Write)) {
+    // A write that stops part way: half the bytes reach the temporary file.
+    std::fwrite(bytes.data(), 1, bytes.size() / 2, temp.file);
+    error_text = "cannot write " + path.string() + ": injected failure";
+    return false;
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), temp.file) != bytes.size()) {
+    error_text = "cannot write " + path.string() + ": " + ErrnoText(errno);
+    return false;
+  }
+  if (!allowed(WriteStep::Flush)) {
+    error_text = "cannot flush " + path.string() + ": injected failure";
+    return false;
+  }
+  if (std::fflush(temp.file) != 0 || !SyncToDisk(temp.file)) {
+    error_text = "cannot flush " + path.string() + ": " + ErrnoText(errno);
+    return false;
+  }
+  const int close_result = std::fclose(temp.file);
+  temp.file = nullptr;
+  if (close_result != 0) {
+    error_text = "cannot close " + path.string() + ": " + ErrnoText(errno);
+    return false;
+  }
+  if (!allowed(WriteStep::Rename)) {
+    error_text = "cannot replace " + path.string() + ": injected failure";
+    return false;
+  }
+  std::filesystem::rename(temp.path, target, ec);
+  if (ec) {
+    error_text = "cannot replace " + path.string() + ": " + ec.message();
+    return false;
+  }
+  temp.keep = true;
+#ifndef _WIN32
+  // Make the rename itself durable.
+  const std::filesystem::path dir =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  const int dfd = ::open(dir.c_str(), O_RDONLY);
+  if (dfd >= 0) {
+    (void)::fsync(dfd);
+    ::close(dfd);
+  }
+#endif
+  return true;
+}
+
+ReadResult ReadRomFile(const std::filesystem::path& path, LevelImage& image) {
+  std::vector<std::uint8_t> bytes;
+  std::string error_text;
+  if (!ReadFileBytes(path, bytes, error_text)) return Refuse(ReadError::CannotOpen, error_text);
+  return ParseRomImage(bytes, image);
+}
+
+ReadResult ReadTldFile(const std::filesystem::path& path, ShapeCoords& coords,
+                       ShapeTables& tables) {
+  std::vector<std::uint8_t> bytes;
+  std::string error_text;
+  if (!ReadFileBytes(path, bytes, error_text)) return Refuse(ReadError::CannotOpen, error_text);
+  return ParseTldFile(bytes, coords, tables);
+}
+
+ReadResult ReadLevelFile(const std::filesystem::path& path, LevelData& data, FileKind& kind) {
+  std::vector<std::uint8_t> bytes;
+  std::string error_text;
+  if (!ReadFileBytes(path, bytes, error_text)) return Refuse(ReadError::CannotOpen, error_text);
+  return ParseLevelFile(bytes, data, kind);
+}
+
+std::string DescribeReadError(const ReadResult& result) {
+  if (!result.detail.empty()) return result.detail;
+  switch (result.error) {
+    case ReadError::Ok:
+      return "ok";
+    case ReadError::CannotOpen:
+      return "cannot open the file";
+    case ReadError::TooShort:
+      return "the file is too short";
+    case ReadError::BadSignature:
+      return "the file has the wrong signature";
+    case ReadError::LevelShapeRange:
+      return "a level names a shape above 15";
+  }
+  return "unknown error";
+}
+
+}  // namespace wellory

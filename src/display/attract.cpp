@@ -1,0 +1,136 @@
+#include "display/attract.h"
+
+#include <algorithm>
+
+#include "app/modes.h"
+#include "display/trunc_int.h"
+
+namespace wellory {
+
+// W E L L O R Y, letters 6 to 8 units wide with gaps of 2.
+const std::array<LogoSegment, 23> kLogoSegments = {{
+    // W
+    {0, 0, 2, 12},
+    {2, 12, 4, 4},
+    {4, 4, 6, 12},
+    {6, 12, 8, 0},
+    // E
+    {10, 0, 10, 12},
+    {10, 0, 16, 0},
+    {10, 6, 15, 6},
+    {10, 12, 16, 12},
+    // L
+    {18, 0, 18, 12},
+    {18, 12, 23, 12},
+    // L
+    {25, 0, 25, 12},
+    {25, 12, 30, 12},
+    // O
+    {32, 0, 38, 0},
+    {38, 0, 38, 12},
+    {38, 12, 32, 12},
+    {32, 12, 32, 0},
+    // R: stem, a pointed bowl and the leg
+    {40, 12, 40, 0},
+    {40, 0, 46, 3},
+    {46, 3, 40, 6},
+    {40, 6, 46, 12},
+    // Y
+    {48, 0, 52, 6},
+    {56, 0, 52, 6},
+    {52, 6, 52, 12},
+}};
+
+namespace {
+
+constexpr double kBoxStep = 1.1;
+constexpr double kLogoStep = 1.05;
+constexpr double kBoxScaleFloor = 0.1;
+constexpr double kLogoScaleCeiling = 8.571428571428571;
+constexpr double kLogoStartScale = 0.5;
+constexpr int kRestartAfter = 768;
+constexpr std::uint32_t kBoxFrameMs = 16;
+constexpr std::uint32_t kLogoFrameMs = 33;
+constexpr int kLogoCentreX = 260;
+constexpr int kLogoCentreY = 320;
+constexpr int kFrontLogoColour = 127;
+
+}  // namespace
+
+void DrawAttractBox(Canvas& canvas, double s, int colour) {
+  const int left = TruncToInt(-260.0 * s) + 260;
+  const int right = TruncToInt(260.0 * s) + 260;
+  const int top = TruncToInt(-325.0 * s) + 325;
+  const int bottom = TruncToInt(325.0 * s) + 325;
+  DrawLine(canvas, left, top, right, top, colour);
+  DrawLine(canvas, right, top, right, bottom, colour);
+  DrawLine(canvas, right, bottom, left, bottom, colour);
+  DrawLine(canvas, left, bottom, left, top, colour);
+}
+
+void DrawLogo(Canvas& canvas, int cx, int cy, double s, int colour) {
+  for (const LogoSegment& g : kLogoSegments) {
+    DrawLine(canvas, cx + TruncToInt((g.x1 - 28) * s), cy + TruncToInt((g.y1 - 24) * s),
+             cx + TruncToInt((g.x2 - 28) * s), cy + TruncToInt((g.y2 - 24) * s), colour);
+  }
+}
+
+void RunBoxStep(Editor& editor) {
+  const std::uint32_t t0 = editor.platform.TimeMs();
+  Canvas canvas{editor.frame, editor.window_scale};
+  double s = editor.attract_scale;
+  for (int i = 0; i < editor.attract_copies; ++i) s *= kBoxStep;
+  for (int j = 0; j < editor.attract_copies; ++j) {
+    DrawAttractBox(canvas, s, ((editor.attract_frame_count + j) % 21) / 3 * 16 + 26);
+    s /= kBoxStep;
+  }
+  if (editor.attract_scale > kBoxScaleFloor) {
+    editor.attract_scale /= kBoxStep;
+  } else {
+    editor.attract_copies -= 1;
+  }
+  editor.attract_frame_count += 1;
+  editor.platform.WaitUntil(t0 + kBoxFrameMs);
+}
+
+void RunLogoStep(Editor& editor) {
+  const std::uint32_t t0 = editor.platform.TimeMs();
+  Canvas canvas{editor.frame, editor.window_scale};
+  double s = editor.attract_scale;
+  for (int i = 0; i < editor.attract_copies; ++i) s /= kLogoStep;
+  for (int j = 0; j < editor.attract_copies; ++j) {
+    const int colour = j == editor.attract_copies - 1
+                           ? kFrontLogoColour
+                           : ((editor.attract_frame_count + j) % 28) / 4 * 16 + 26;
+    DrawLogo(canvas, kLogoCentreX, kLogoCentreY, s, colour);
+    s *= kLogoStep;
+  }
+  if (editor.attract_scale < kLogoScaleCeiling) {
+    editor.attract_scale *= kLogoStep;
+    editor.attract_copies = std::min(16, editor.attract_copies + 1);
+  } else {
+    editor.attract_copies = std::max(1, editor.attract_copies - 1);
+  }
+  editor.attract_frame_count += 1;
+  editor.platform.WaitUntil(t0 + kLogoFrameMs);
+}
+
+void RunAttractFrame(Editor& editor) {
+  if (editor.attract_phase == AttractPhase::BoxPhase) {
+    RunBoxStep(editor);
+    if (editor.attract_copies <= 0) {
+      editor.attract_scale = kLogoStartScale;
+      editor.attract_phase = AttractPhase::LogoPhase;
+    }
+  } else {
+    RunLogoStep(editor);
+  }
+  if (editor.attract_frame_count > kRestartAfter || IsHeld(editor, vk::kSpace)) {
+    editor.attract_phase = AttractPhase::BoxPhase;
+    editor.attract_scale = 1.0;
+    editor.attract_copies = 16;
+    editor.attract_frame_count = 0;
+  }
+}
+
+}  // namespace wellory

@@ -1,0 +1,161 @@
+#include "display/shape_view.h"
+
+#include "display/trunc_int.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace wellory {
+
+namespace {
+
+constexpr int kSafeFrameColour = 38;
+constexpr int kBoundingBoxColour = 116;
+constexpr int kClawColour = 111;
+
+// Working coordinates are not limited to 0..255; anything beyond this lies
+// far outside the frame whatever the view parameters, so larger magnitudes
+// (and infinities) are pinned here before they become integers. NaN counts
+// as 0.
+constexpr double kCoordinateLimit = 1.0e6;
+// Projected and claw values are pinned to this before truncation.
+constexpr double kFrameLimit = 1.0e9;
+
+int TruncPinned(double v, double limit) {
+  return TruncToInt(v, limit);
+}
+
+struct ViewPoint {
+  int x = 0;
+  int y = 0;
+};
+
+// The view coordinates of point p of the shape, from its bytes or its doubles.
+ViewPoint PointOf(const Editor& editor, int shape, int p) {
+  const ShapeTables& tables = editor.tables();
+  int x = 0;
+  int f = 0;
+  if (editor.use_rom_values) {
+    x = tables.x_bytes[shape][p];
+    f = 255 - tables.y_bytes[shape][p];
+  } else {
+    const double sx = editor.data.coords.shape_x[shape][p];
+    const double sy = editor.data.coords.shape_y[shape][p];
+    const double px =
+        std::isnan(sx) ? 0.0 : std::fmax(-kCoordinateLimit, std::fmin(kCoordinateLimit, sx));
+    const double py =
+        std::isnan(sy) ? 0.0 : std::fmax(-kCoordinateLimit, std::fmin(kCoordinateLimit, sy));
+    x = TruncPinned(px + 0.5, kFrameLimit);
+    f = TruncPinned(255.0 - py + 0.5, kFrameLimit);
+  }
+  return {x - 128, f + tables.y_origin[shape] - 256};
+}
+
+void DrawClaw(Canvas& canvas, const ShapeViewProjection& projection, ViewPoint p, ViewPoint q) {
+  const ClawPoints c = ComputeClaw(p.x, p.y, q.x, q.y);
+  ProjectLine(canvas, projection, p.x, p.y, c.ax, c.ay, kClawColour);
+  ProjectLine(canvas, projection, c.ax, c.ay, q.x, q.y, kClawColour);
+  ProjectLine(canvas, projection, p.x, p.y, c.k1x, c.k1y, kClawColour);
+  ProjectLine(canvas, projection, q.x, q.y, c.k2x, c.k2y, kClawColour);
+}
+
+}  // namespace
+
+ShapeViewProjection ViewProjection(const ShapeTables& tables, int shape) {
+  ShapeViewProjection projection;
+  projection.perspective_divisor = (tables.level_scale[shape] - 10) * 0.042 + 1.062;
+  const int hi = static_cast<std::int8_t>(tables.eye_y_hi[shape]);
+  projection.eye_offset = (tables.eye_y_lo[shape] * 48) / 256 + hi * 48;
+  return projection;
+}
+
+void ProjectLine(Canvas& canvas, const ShapeViewProjection& projection, int vx1, int vy1, int vx2,
+                 int vy2, int colour) {
+  const double k = projection.perspective_divisor;
+  const double t = projection.eye_offset;
+  const int x1 = TruncPinned((vx1 / k) * 2 + 260, kFrameLimit);
+  const int y1 = TruncPinned(((vy1 / k) - t) * 2 * 1.25 + 325, kFrameLimit);
+  const int x2 = TruncPinned((vx2 / k) * 2 + 260, kFrameLimit);
+  const int y2 = TruncPinned(((vy2 / k) - t) * 2 * 1.25 + 325, kFrameLimit);
+  DrawLine(canvas, x1, y1, x2, y2, colour);
+}
+
+ClawPoints ComputeClaw(int f, int g, int h, int l) {
+  const std::int64_t ddx = static_cast<std::int64_t>(h) - f;
+  const std::int64_t ddy = static_cast<std::int64_t>(l) - g;
+  const double theta = std::atan2(static_cast<double>(-ddy), static_cast<double>(ddx));
+  const double phi = theta + 1.5707963267950003;
+  const double hx = static_cast<double>(ddx);
+  const double ly = static_cast<double>(ddy);
+  // The squares are exact in a double for any differences the view can hold
+  // (below 2^26), which keeps the sum exact without any integer overflow.
+  const double r = std::sqrt(hx * hx + ly * ly);
+  const double q = r / 4;
+  // Midpoints in integers; 64 bits so that no sum can overflow.
+  const double mx = static_cast<double>((static_cast<std::int64_t>(f) + h) / 2);
+  const double my = static_cast<double>((static_cast<std::int64_t>(g) + l) / 2);
+  const double c = std::cos(phi);
+  const double s = std::sin(phi);
+  const double fx = f;
+  const double gy = g;
+  ClawPoints claw;
+  claw.ax = TruncPinned(mx - c * q, kFrameLimit);
+  claw.ay = TruncPinned(s * q + my, kFrameLimit);
+  claw.k1x = TruncPinned(c * (q / 2) + (fx + hx * 0.25), kFrameLimit);
+  claw.k1y = TruncPinned((gy + ly * 0.25) - s * (q / 2), kFrameLimit);
+  claw.k2x = TruncPinned(c * (q / 2) + (fx + hx * 0.75), kFrameLimit);
+  claw.k2y = TruncPinned((gy + ly * 0.75) - s * (q / 2), kFrameLimit);
+  return claw;
+}
+
+void DrawShapeView(Editor& editor, int shape) {
+  if (shape < 0 || shape >= kShapeCount) return;
+  Canvas canvas{editor.frame, editor.window_scale};
+  const ShapeTables& tables = editor.tables();
+
+  if (editor.show_safe_frame) {
+    DrawLine(canvas, 0, 171, 520, 171, kSafeFrameColour);
+    DrawLine(canvas, 0, 542, 520, 542, kSafeFrameColour);
+    DrawLine(canvas, 48, 0, 48, 650, kSafeFrameColour);
+    DrawLine(canvas, 472, 0, 472, 650, kSafeFrameColour);
+  }
+
+  int n = SegmentCount(tables, shape);
+  if (n >= editor.visible_segments) n = editor.visible_segments;
+
+  const ShapeViewProjection projection = ViewProjection(tables, shape);
+
+  if (editor.show_bounding_box) {
+    const int b = tables.y_origin[shape] - 256;
+    const int t = tables.y_origin[shape] - 1;
+    ProjectLine(canvas, projection, -128, b, 127, b, kBoundingBoxColour);
+    ProjectLine(canvas, projection, 127, b, 127, t, kBoundingBoxColour);
+    ProjectLine(canvas, projection, 127, t, -128, t, kBoundingBoxColour);
+    ProjectLine(canvas, projection, -128, t, -128, b, kBoundingBoxColour);
+  }
+
+  const bool segment_edit = editor.mode == EditorMode::SegmentEdit;
+  for (int i = 0; i < n; ++i) {
+    const int j = i == 15 ? 0 : i + 1;
+    const ViewPoint p = PointOf(editor, shape, i);
+    const ViewPoint q = PointOf(editor, shape, j);
+    const int base = !segment_edit ? 48 : (i == editor.current_segment ? 96 : 16);
+    const int dim = base + 10;
+    const int bright = base + 15;
+
+    if (editor.show_claw && i == editor.current_segment) DrawClaw(canvas, projection, p, q);
+
+    if (editor.flat_view) {
+      ProjectLine(canvas, projection, p.x, p.y, q.x, q.y, i % 2 == 1 ? bright : dim);
+      continue;
+    }
+    ProjectLine(canvas, projection, p.x / 8, p.y / 8, q.x / 8, q.y / 8, dim);
+    ProjectLine(canvas, projection, q.x, q.y, q.x / 8, q.y / 8, dim);
+    if (i == 0 || i == editor.current_segment) {
+      ProjectLine(canvas, projection, p.x, p.y, p.x / 8, p.y / 8, bright);
+    }
+    ProjectLine(canvas, projection, p.x, p.y, q.x, q.y, bright);
+  }
+}
+
+}  // namespace wellory

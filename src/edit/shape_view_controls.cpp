@@ -1,0 +1,67 @@
+#include "edit/shape_view_controls.h"
+
+#include <algorithm>
+
+#include "app/modes.h"
+#include "edit/kaleidoscope.h"
+#include "edit/transforms.h"
+
+namespace wellory {
+
+void PollShapeViewControls(Editor& editor, int shape) {
+  if (IsHeld(editor, vk::kLeft)) TranslateShape(editor, -1, 0);
+  if (IsHeld(editor, vk::kRight)) TranslateShape(editor, 1, 0);
+  if (IsHeld(editor, vk::kUp)) TranslateShape(editor, 0, 1);
+  if (IsHeld(editor, vk::kDown)) TranslateShape(editor, 0, -1);
+  if (IsPressed(editor, 'Z')) RotateShape(editor, editor.angle_step);
+  if (IsPressed(editor, 'X')) RotateShape(editor, -editor.angle_step);
+  if (IsPressed(editor, vk::kNumpad4)) {
+    RotateShape(editor, editor.angle_step);
+    TwoAxisMirror(editor);
+  }
+  if (IsPressed(editor, vk::kNumpad6)) {
+    RotateShape(editor, -editor.angle_step);
+    TwoAxisMirror(editor);
+  }
+  if (IsHeld(editor, vk::kF1)) {
+    EnterLevelSelect(editor);
+    // The level select screen shows no shape: nothing more may act on one
+    // in this frame (no segment editing with grayed menus, no context menu).
+    return;
+  }
+  if (IsHeld(editor, vk::kF2)) EnterSegmentEdit(editor);
+  PollCommonControls(editor, shape);
+}
+
+void PollCommonControls(Editor& editor, int shape) {
+  const int s = shape & 0x0F;
+  ShapeTables& t = editor.tables();
+
+  int scale = t.level_scale[s];
+  if (IsHeld(editor, vk::kAdd)) scale -= 1;
+  if (IsHeld(editor, vk::kSubtract)) scale += 1;
+  t.level_scale[s] = static_cast<std::uint8_t>(std::clamp(scale, 1, 255));
+
+  int origin = t.y_origin[s];
+  if (IsHeld(editor, 'W')) origin += 1;
+  if (IsHeld(editor, 'S')) origin -= 1;
+  t.y_origin[s] = static_cast<std::uint8_t>(std::clamp(origin, 0, 255));
+
+  unsigned eye = t.eye_y_hi[s] * 256u + t.eye_y_lo[s];
+  if (IsHeld(editor, 'Q')) eye += 2u;
+  if (IsHeld(editor, 'A')) eye -= 2u;
+  eye &= 0xFFFFu;
+  t.eye_y_hi[s] = static_cast<std::uint8_t>(eye >> 8);
+  t.eye_y_lo[s] = static_cast<std::uint8_t>(eye & 0xFFu);
+
+  if (IsHeld(editor, vk::kInsert)) ScaleShape(editor, 1.01, 1.01);
+  if (IsHeld(editor, vk::kDelete)) ScaleShape(editor, 0.99, 0.99);
+
+  // The Apps key is not polled when the right button already asks.
+  if ((editor.mouse_buttons & kMkRButton) != 0 || IsHeld(editor, vk::kApps)) {
+    editor.mouse_buttons = 0;
+    editor.pending_command = editor.platform.TrackContextMenu(editor.mouse_x, editor.mouse_y);
+  }
+}
+
+}  // namespace wellory

@@ -1,0 +1,84 @@
+// The replay script language: one action per line, read from text into
+// records that the runner carries out. Reading does no I/O, so it can be fed
+// any bytes.
+//
+// Lines are blank-separated words; "#" outside quotes starts a comment; text
+// in double quotes is one word, with \" and \\ standing for " and \.
+//
+//   frame [N]                      N turns of the main loop (default 1)
+//   key down|up|tap K              K: LEFT, SPACE, F1, A..Z, ... or a number
+//   mouse MSG X Y [WPARAM]         MSG: move ldown rdown mdown lup rup mup
+//   command N                      WM_COMMAND N, as a posted message
+//   size W                         WM_SIZE with client width W
+//   close                          WM_CLOSE
+//   screen W H                     screen size; only before every other line
+//   foreground on|off
+//   clock MS
+//   answer open|save PATH|cancel
+//   answer box yes|no|ok|cancel
+//   answer dialog ACTION...        set ID "TEXT" | click ID | enter | escape
+//   answer menu N|none
+//   dump frame PATH                .pgm (colour indices) or .png (colours)
+//   dump state PATH                JSON of the editor state and the menus
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/platform.h"
+
+namespace wellory {
+
+struct ReplayLine {
+  enum class Kind {
+    Frame,
+    KeyDown,
+    KeyUp,
+    KeyTap,
+    Mouse,
+    Command,
+    Size,
+    Close,
+    Screen,
+    Foreground,
+    Clock,
+    AnswerOpen,
+    AnswerSave,
+    AnswerBox,
+    AnswerDialog,
+    AnswerMenu,
+    DumpFrame,
+    DumpState,
+  };
+  enum class MouseKind { Move, LDown, RDown, MDown, LUp, RUp, MUp };
+
+  Kind kind = Kind::Frame;
+  int line_number = 0;                  // 1-based line of the script
+  std::int64_t a = 0;                   // count, key, X, command, width, clock, ...
+  std::int64_t b = 0;                   // Y, screen height
+  std::optional<std::uint32_t> wparam;  // mouse: explicit MK_ flags
+  MouseKind mouse = MouseKind::Move;
+  bool flag = false;                // foreground on
+  std::optional<std::string> path;  // file answers (nullopt: cancel), dump paths
+  std::optional<int> menu_command;  // answer menu (nullopt: none)
+  BoxAnswer box = BoxAnswer::Ok;
+  std::vector<DialogAction> actions;  // answer dialog
+};
+
+struct ReplayScript {
+  std::vector<ReplayLine> lines;
+};
+
+// Reads a whole script. On a bad line returns false with error naming it
+// ("line 3: ..."); script then holds the lines read before it.
+bool ReadReplayScript(std::string_view text, ReplayScript& script, std::string& error);
+
+// The virtual-key code of a key name (without VK_) or number; nullopt if
+// neither.
+std::optional<int> VirtualKeyByName(std::string_view name);
+
+}  // namespace wellory

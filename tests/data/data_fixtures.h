@@ -1,0 +1,42 @@
+// Synthetic level files for the data tests, made by code.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "data/level_files.h"
+#include "data/level_image.h"
+
+namespace wellory::testing {
+
+// A valid image: signature, a recognisable pattern outside the tables, shape s
+// a polygon of sixteen points around (128, 128) with radius 20 + 6 s, level L
+// using shape 15 - L, and some view parameters.
+inline LevelImage MakeFixtureImage() {
+  LevelImage image{};
+  auto bytes = ImageBytes(image);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = kRomSignature[i];
+  ShapeTables& t = image.tables;
+  for (int s = 0; s < kShapeCount; ++s) {
+    for (int p = 0; p < kPointCount; ++p) {
+      const double a = p * 6.28318530718 / 16.0;
+      t.x_bytes[s][p] = static_cast<std::uint8_t>(128 + std::lround((20 + 6 * s) * std::cos(a)));
+      t.y_bytes[s][p] = static_cast<std::uint8_t>(128 + std::lround((20 + 6 * s) * std::sin(a)));
+    }
+    t.level_scale[s] = static_cast<std::uint8_t>(10 + s);
+    t.y_origin[s] = static_cast<std::uint8_t>(120 + s);
+    t.eye_y_lo[s] = static_cast<std::uint8_t>(0x10 * s);
+    t.eye_y_hi[s] = static_cast<std::uint8_t>(s % 2 ? 0xFF : 0x00);
+    t.open_flag[s] = static_cast<std::uint8_t>(s % 3 == 0 ? 0xFF : 0);
+  }
+  for (int l = 0; l < kLevelCount; ++l) t.level_shape[l] = static_cast<std::uint8_t>(15 - l);
+  return image;
+}
+
+inline std::vector<std::uint8_t> ImageFileBytes(const LevelImage& image) {
+  return SerializeRomImage(image);
+}
+
+}  // namespace wellory::testing

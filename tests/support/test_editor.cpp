@@ -1,0 +1,88 @@
+#include "support/test_editor.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "app/menu_model.h"
+
+namespace wellory::testing {
+
+TestEditor::TestEditor() {
+  editor.main_menu = MakeMainMenu();
+  editor.popup_menu = MakePopupMenu();
+}
+
+std::vector<std::uint8_t> MakeRomBytes() {
+  LevelImage image{};
+  std::vector<std::uint8_t> bytes(kImageSize);
+  for (std::size_t i = 0; i < kImageSize; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  std::memcpy(&image, bytes.data(), kImageSize);
+  std::memcpy(&image, kRomSignature, 4);
+  ShapeTables& t = image.tables;
+  for (int s = 0; s < kShapeCount; ++s) {
+    const double r = 20.0 + 5.0 * s;
+    for (int p = 0; p < kPointCount; ++p) {
+      const double a = 2.0 * 3.14159265359 * p / 16.0;
+      t.x_bytes[s][p] = static_cast<std::uint8_t>(128.0 + r * std::cos(a));
+      t.y_bytes[s][p] = static_cast<std::uint8_t>(128.0 + r * std::sin(a));
+    }
+    t.level_scale[s] = static_cast<std::uint8_t>(10 + s);
+    t.y_origin[s] = static_cast<std::uint8_t>(200 + s);
+    t.eye_y_lo[s] = 0x20;
+    t.eye_y_hi[s] = 0xFF;
+    t.open_flag[s] = (s == 3 || s == 9) ? 0xFF : 0;
+  }
+  for (int l = 0; l < kLevelCount; ++l) t.level_shape[l] = static_cast<std::uint8_t>(l);
+  std::memcpy(bytes.data(), &image, kImageSize);
+  return bytes;
+}
+
+std::vector<std::uint8_t> MakeTldBytes(const ShapeCoords& coords, const ShapeTables& tables) {
+  // "TLD", shape_x then shape_y as little-endian doubles, then the tables.
+  std::vector<std::uint8_t> out = {'T', 'L', 'D'};
+  auto put = [&out](double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, 8);
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  };
+  for (const auto& shape : coords.shape_x)
+    for (double v : shape) put(v);
+  for (const auto& shape : coords.shape_y)
+    for (double v : shape) put(v);
+  const auto* t = reinterpret_cast<const std::uint8_t*>(&tables);
+  out.insert(out.end(), t, t + kTablesSize);
+  return out;
+}
+
+ScratchDir::ScratchDir() {
+  std::random_device rd;
+  const auto base = std::filesystem::temp_directory_path();
+  for (;;) {
+    path_ = base / ("wellory-test-" + std::to_string(rd()));
+    if (std::filesystem::create_directory(path_)) break;
+  }
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path ScratchDir::Write(const std::string& name,
+                                        const std::vector<std::uint8_t>& bytes) const {
+  const auto p = path_ / name;
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return p;
+}
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace wellory::testing

@@ -1,0 +1,46 @@
+// A fresh editor on the headless platform, and synthetic level files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/editor.h"
+#include "platform/headless/headless_platform.h"
+
+namespace wellory::testing {
+
+// An editor with its menus built as the resources define them, nothing else
+// started.
+struct TestEditor {
+  HeadlessPlatform platform;
+  Editor editor{platform};
+  TestEditor();
+};
+
+// A ROM 118 image: the signature, a recognisable pattern outside the tables,
+// and sixteen distinct shapes (shape s is a 16-gon of radius 20 + 5 s around
+// (128, 128); shapes 3 and 9 are open). level_shape[i] = i.
+std::vector<std::uint8_t> MakeRomBytes();
+// A TLD file of the given coordinates and tables.
+std::vector<std::uint8_t> MakeTldBytes(const ShapeCoords& coords, const ShapeTables& tables);
+
+// A scratch directory removed when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path Write(const std::string& name,
+                              const std::vector<std::uint8_t>& bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path);
+
+}  // namespace wellory::testing

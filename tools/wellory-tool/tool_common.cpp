@@ -1,0 +1,111 @@
+#include "tool_common.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+
+namespace wellory::tool {
+
+void ToolError(const std::string& message) {
+  std::string line = message;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::cerr << "wellory-tool: " << line << "\n";
+}
+
+bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, FileKind& kind) {
+  data = LevelData{};
+  const ReadResult r = ReadLevelFile(path, data, kind);
+  if (r.ok()) return true;
+  if (r.error == ReadError::CannotOpen) {
+    ToolError(DescribeReadError(r));
+  } else {
+    ToolError(path.string() + ": " + DescribeReadError(r));
+  }
+  return false;
+}
+
+bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  std::string error;
+  if (SafeWriteFile(path, bytes, error)) return true;
+  ToolError(error);
+  return false;
+}
+
+bool FileKindForPath(const std::filesystem::path& path, FileKind& kind) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ext == ".118") {
+    kind = FileKind::Rom;
+    return true;
+  }
+  if (ext == ".tld") {
+    kind = FileKind::Tld;
+    return true;
+  }
+  return false;
+}
+
+const char* KindName(FileKind kind) {
+  return kind == FileKind::Rom ? "rom" : "tld";
+}
+
+}  // namespace wellory::tool
+
+namespace wellory::tool {
+namespace {
+
+bool IsFlatArray(const nlohmann::json& j) {
+  if (!j.is_array()) return false;
+  for (const auto& e : j)
+    if (e.is_array() || e.is_object()) return false;
+  return true;
+}
+
+void DumpInto(const nlohmann::json& j, int indent, std::string& out) {
+  const std::string pad(static_cast<std::size_t>(indent) * 2, ' ');
+  const std::string inner(static_cast<std::size_t>(indent + 1) * 2, ' ');
+  if (j.is_object() && !j.empty()) {
+    out += "{\n";
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!first) out += ",\n";
+      first = false;
+      out += inner + nlohmann::json(it.key()).dump() + ": ";
+      DumpInto(it.value(), indent + 1, out);
+    }
+    out += "\n" + pad + "}";
+  } else if (j.is_array() && !j.empty() && !IsFlatArray(j)) {
+    out += "[\n";
+    bool first = true;
+    for (const auto& e : j) {
+      if (!first) out += ",\n";
+      first = false;
+      out += inner;
+      DumpInto(e, indent + 1, out);
+    }
+    out += "\n" + pad + "]";
+  } else if (j.is_array()) {
+    out += "[";
+    bool first = true;
+    for (const auto& e : j) {
+      if (!first) out += ", ";
+      first = false;
+      out += e.dump();
+    }
+    out += "]";
+  } else {
+    out += j.dump();
+  }
+}
+
+}  // namespace
+
+std::string DumpReadableJson(const nlohmann::json& value) {
+  std::string out;
+  DumpInto(value, 0, out);
+  out += "\n";
+  return out;
+}
+
+}  // namespace wellory::tool

@@ -1,0 +1,45 @@
+// Helpers every verb of wellory-tool shares: exit codes, error lines, and
+// loading and writing level files with the reason printed on failure.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "data/level_files.h"
+#include "data/level_image.h"
+
+namespace wellory::tool {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNo = 1;   // a verb's negative answer
+inline constexpr int kExitBad = 2;  // usage error, invalid file, failed write
+
+// Prints "wellory-tool: message" as one line on stderr.
+void ToolError(const std::string& message);
+
+// Loads either kind by content into a fresh data (image zero outside what the
+// file holds), as the editor holds it after loading. On failure prints the
+// reason and returns false.
+bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, FileKind& kind);
+
+// SafeWriteFile, printing the reason on failure.
+bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// The kind named by an extension: .118 is a ROM image, .tld a TLD file (either
+// case). False for others.
+bool FileKindForPath(const std::filesystem::path& path, FileKind& kind);
+
+const char* KindName(FileKind kind);  // "rom" or "tld"
+
+}  // namespace wellory::tool
+
+#include <nlohmann/json.hpp>
+
+namespace wellory::tool {
+
+// JSON text for people and diffs: objects one member per line, arrays of
+// plain values on one line, ending with a newline.
+std::string DumpReadableJson(const nlohmann::json& value);
+
+}  // namespace wellory::tool

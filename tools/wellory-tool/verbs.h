@@ -1,0 +1,14 @@
+// One registration function per verb of wellory-tool. Each adds its
+// subcommand to app and, when the subcommand runs, sets exit_code.
+#pragma once
+
+namespace CLI {
+class App;
+}
+
+namespace wellory::tool {
+
+void AddInfoVerb(CLI::App& app, int& exit_code);
+void AddDemoVerb(CLI::App& app, int& exit_code);
+
+}  // namespace wellory::tool
