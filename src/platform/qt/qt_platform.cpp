@@ -238,6 +238,10 @@ void QtPlatform::OnWindowDeactivated() {
 bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+  // Key events reach the window system's window first and then the widgets;
+  // only the widgets' deliveries count.
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   // An event passed on from a widget to its parents is seen once.
   if (last_key_event_ == key && last_key_type_ == static_cast<int>(type) &&
@@ -253,8 +257,7 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   }
   // Presses count while the main window has the keyboard and nothing modal
   // is open over it.
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (!window_ || destroyed_ || !widget || widget->window() != window_.get()) return false;
+  if (!window_ || destroyed_ || widget->window() != window_.get()) return false;
   if (!window_->isActiveWindow() || QApplication::activePopupWidget() ||
       QApplication::activeModalWidget())
     return false;
