@@ -177,7 +177,7 @@ TEST_F(ToolTest, BadFilesAndBadUsageExitTwoWithOneLine) {
 }
 
 TEST_F(ToolTest, HelpExitsZero) {
-  for (const char* verb : {"info", "demo"}) {
+  for (const char* verb : {"info", "demo", "render"}) {
     const auto run = Run({verb, "--help"});
     EXPECT_EQ(run.exit_code, 0) << verb;
     EXPECT_NE(run.out.find("Usage"), std::string::npos) << verb;

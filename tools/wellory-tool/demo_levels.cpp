@@ -94,11 +94,11 @@ std::array<DemoShape, kShapeCount> DemoShapes() {
   d[5] = {ByIndex([](int p) {
             return Point{8.0 + 16.0 * p, 150.0 + 60.0 * std::sin(p * 2.0 * kPi / 7.5)};
           }),
-          true, 16, 200, 0};
+          true, 16, 160, 0};
   // 7: V (open).
-  d[6] = {Resample({{16, 236}, {128, 36}, {240, 236}}, false), true, 14, 190, 0};
+  d[6] = {Resample({{16, 236}, {128, 36}, {240, 236}}, false), true, 14, 170, 0};
   // 8: flat line (open).
-  d[7] = {ByIndex([](int p) { return Point{8.0 + 16.0 * p, 90.0}; }), true, 18, 210, 0};
+  d[7] = {ByIndex([](int p) { return Point{8.0 + 16.0 * p, 90.0}; }), true, 18, 150, 0};
   // 9: heart.
   d[8] = {ByIndex([](int p) {
             const double t = p * 2.0 * kPi / 16.0;
@@ -118,7 +118,7 @@ std::array<DemoShape, kShapeCount> DemoShapes() {
              const int h = (p + 1) / 2, v = p / 2;
              return Point{18.0 + 27.5 * h, 40.0 + 25.0 * v};
            }),
-           true, 16, 180, 0};
+           true, 16, 160, 0};
   // 12: U (open).
   d[11] = {{{{28, 238},
              {28, 205},
@@ -138,17 +138,20 @@ std::array<DemoShape, kShapeCount> DemoShapes() {
              {228, 238}}},
            true,
            13,
-           190,
+           150,
            0};
   // 13: diamond.
   d[12] = {Resample({{128, 244}, {24, 128}, {128, 12}, {232, 128}}, true), false, 12, 129, 0};
   // 14: spiral (open).
   d[13] = {ByIndex([](int p) { return Polar(18 + 6.5 * p, 36.0 * p); }), true, 12, 129, 0};
-  // 15: gear.
-  d[14] = {ByIndex([](int p) { return Polar((p / 2) % 2 ? 82 : 116, 22.5 * p + 11.25); }), false,
-           12, 129, 0};
+  // 15: gear with four square teeth: per quarter turn two outer and two inner points.
+  d[14] = {ByIndex([](int p) {
+             const double offsets[4] = {-16.0, 16.0, 30.0, 60.0};
+             return Polar(p % 4 < 2 ? 118 : 76, 90.0 * (p / 4) + offsets[p % 4]);
+           }),
+           false, 12, 129, 0};
   // 16: W (open).
-  d[15] = {Resample({{12, 230}, {70, 40}, {128, 170}, {186, 40}, {244, 230}}, false), true, 14, 180,
+  d[15] = {Resample({{12, 230}, {70, 40}, {128, 170}, {186, 40}, {244, 230}}, false), true, 14, 160,
            0};
   return d;
 }

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   int exit_code = kExitOk;
   AddInfoVerb(app, exit_code);
   AddDemoVerb(app, exit_code);
+  AddRenderVerb(app, exit_code);
+  AddReplayVerb(app, exit_code);
 
   if (argc > 1 && argv[1][0] != '-' && !HasVerb(app, argv[1])) {
     ToolError(std::string("unknown verb '") + argv[1] + "' (see 'wellory-tool --help')");

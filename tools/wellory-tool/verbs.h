@@ -10,5 +10,7 @@ namespace wellory::tool {
 
 void AddInfoVerb(CLI::App& app, int& exit_code);
 void AddDemoVerb(CLI::App& app, int& exit_code);
+void AddRenderVerb(CLI::App& app, int& exit_code);
+void AddReplayVerb(CLI::App& app, int& exit_code);
 
 }  // namespace wellory::tool

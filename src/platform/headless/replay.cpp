@@ -1,0 +1,266 @@
+#include "platform/headless/replay.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/commands.h"
+#include "app/frame_loop.h"
+#include "app/main_window.h"
+#include "app/menu_model.h"
+#include "data/level_files.h"
+#include "platform/headless/frame_file.h"
+#include "platform/headless/json_numbers.h"
+
+namespace wellory {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json DoubleValue(double v) {
+  return Json::parse(DoubleToJson(v).dump());
+}
+
+void AddMenu(Json& out, const Menu& menu) {
+  for (const MenuItem& item : menu.items) {
+    if (item.separator) continue;
+    if (item.command == 0) {
+      AddMenu(out, item.submenu);
+      continue;
+    }
+    Json entry;
+    entry["text"] = item.text;
+    entry["enabled"] = !item.grayed;
+    entry["checked"] = item.checked;
+    out[std::to_string(item.command)] = entry;
+  }
+}
+
+// The buttons a mouse message leaves held, for a message without WPARAM.
+unsigned HeldAfter(unsigned held, ReplayLine::MouseKind kind) {
+  using M = ReplayLine::MouseKind;
+  switch (kind) {
+    case M::LDown:
+      return held | kMkLButton;
+    case M::RDown:
+      return held | kMkRButton;
+    case M::MDown:
+      return held | kMkMButton;
+    case M::LUp:
+      return held & ~kMkLButton;
+    case M::RUp:
+      return held & ~kMkRButton;
+    case M::MUp:
+      return held & ~kMkMButton;
+    case M::Move:
+      break;
+  }
+  return held;
+}
+
+MouseMessage MessageFor(ReplayLine::MouseKind kind) {
+  using M = ReplayLine::MouseKind;
+  switch (kind) {
+    case M::Move:
+      return MouseMessage::Move;
+    case M::LDown:
+      return MouseMessage::LButtonDown;
+    case M::RDown:
+      return MouseMessage::RButtonDown;
+    case M::MDown:
+      return MouseMessage::MButtonDown;
+    case M::LUp:
+      return MouseMessage::LButtonUp;
+    case M::RUp:
+      return MouseMessage::RButtonUp;
+    case M::MUp:
+      return MouseMessage::MButtonUp;
+  }
+  return MouseMessage::Move;
+}
+
+class Runner {
+ public:
+  Runner(HeadlessPlatform& platform, Editor& editor, const ReplayLogSink& log)
+      : platform_(platform), editor_(editor), log_(log) {}
+
+  ReplayOutcome Run(const ReplayScript& script) {
+    std::size_t i = 0;
+    // Screen lines come before everything else; the editor starts after them.
+    for (; i < script.lines.size() && script.lines[i].kind == ReplayLine::Kind::Screen; ++i) {
+      const ReplayLine& l = script.lines[i];
+      platform_.SetScreen(static_cast<int>(l.a), static_cast<int>(l.b));
+    }
+    StartEditor(editor_);
+    if (!Flush(0)) return outcome_;
+    for (; i < script.lines.size(); ++i) {
+      const ReplayLine& line = script.lines[i];
+      Do(line);
+      if (!Flush(line.line_number)) return outcome_;
+      if (platform_.destroyed()) break;
+    }
+    return outcome_;
+  }
+
+ private:
+  // Passes the new log lines on; false once the line has failed.
+  bool Flush(int line_number) {
+    const auto& log = platform_.log();
+    for (; logged_ < log.size(); ++logged_)
+      if (log_) log_(log[logged_]);
+    if (outcome_.exit_code == kReplayOk && !platform_.error().empty())
+      Fail(line_number, kReplayFailed, platform_.error());
+    return outcome_.exit_code == kReplayOk;
+  }
+
+  void Fail(int line_number, int code, const std::string& what) {
+    if (outcome_.exit_code != kReplayOk) return;
+    outcome_.exit_code = code;
+    outcome_.error = (line_number > 0 ? "line " + std::to_string(line_number) + ": "
+                                      : std::string("at start: ")) +
+                     what;
+  }
+
+  void Do(const ReplayLine& l) {
+    using Kind = ReplayLine::Kind;
+    switch (l.kind) {
+      case Kind::Frame:
+        for (std::int64_t n = 0; n < l.a && !platform_.destroyed(); ++n) {
+          RunFrame(editor_);
+          if (!platform_.error().empty()) break;
+        }
+        break;
+      case Kind::KeyDown:
+        platform_.KeyDown(static_cast<int>(l.a));
+        break;
+      case Kind::KeyUp:
+        platform_.KeyUp(static_cast<int>(l.a));
+        break;
+      case Kind::KeyTap:
+        platform_.KeyTap(static_cast<int>(l.a));
+        break;
+      case Kind::Mouse: {
+        held_ = HeldAfter(held_, l.mouse);
+        const unsigned wparam = l.wparam ? *l.wparam : held_;
+        HandleMouseMessage(editor_, MessageFor(l.mouse), static_cast<int>(l.a),
+                           static_cast<int>(l.b), wparam);
+        break;
+      }
+      case Kind::Command:
+        RunCommandIfReachable(editor_, static_cast<int>(l.a & 0xFFFF));
+        break;
+      case Kind::Size:
+        HandleSize(editor_, static_cast<int>(l.a));
+        break;
+      case Kind::Close:
+        ConfirmExit(editor_);
+        break;
+      case Kind::Screen:
+        break;  // only before the start; the reader refuses it elsewhere
+      case Kind::Foreground:
+        platform_.SetForeground(l.flag);
+        break;
+      case Kind::Clock:
+        platform_.SetClock(static_cast<std::uint32_t>(l.a));
+        break;
+      case Kind::AnswerOpen:
+      case Kind::AnswerSave:
+        platform_.QueueFileAnswer(l.kind == Kind::AnswerSave, l.path);
+        break;
+      case Kind::AnswerBox:
+        platform_.QueueBoxAnswer(l.box);
+        break;
+      case Kind::AnswerDialog:
+        platform_.QueueDialogActions(l.actions, "line " + std::to_string(l.line_number));
+        break;
+      case Kind::AnswerMenu:
+        platform_.QueueMenuAnswer(l.menu_command);
+        break;
+      case Kind::DumpFrame: {
+        std::string error_text;
+        if (!WriteFrameFile(editor_.frame, *l.path, error_text))
+          Fail(l.line_number, kReplayFailed, "cannot dump the frame: " + error_text);
+        break;
+      }
+      case Kind::DumpState: {
+        const std::string text = EditorStateJson(editor_, platform_.title()) + "\n";
+        std::string error_text;
+        if (!SafeWriteFile(*l.path,
+                           std::span<const std::uint8_t>(
+                               reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                           error_text))
+          Fail(l.line_number, kReplayFailed, "cannot dump the state: " + error_text);
+        break;
+      }
+    }
+  }
+
+  HeadlessPlatform& platform_;
+  Editor& editor_;
+  const ReplayLogSink& log_;
+  ReplayOutcome outcome_;
+  std::size_t logged_ = 0;
+  unsigned held_ = 0;
+};
+
+}  // namespace
+
+std::string EditorStateJson(const Editor& e, const std::string& title) {
+  Json j;
+  j["mode"] = ModeName(e.mode);
+  j["current_level"] = e.current_level;
+  j["current_segment"] = e.current_segment;
+  j["visible_segments"] = e.visible_segments;
+  j["segment_length"] = DoubleValue(e.segment_length);
+  j["segment_angle"] = DoubleValue(e.segment_angle);
+  j["angle_step"] = DoubleValue(e.angle_step);
+  j["show_safe_frame"] = e.show_safe_frame;
+  j["show_bounding_box"] = e.show_bounding_box;
+  j["use_rom_values"] = e.use_rom_values;
+  j["show_claw"] = e.show_claw;
+  j["bend_enabled"] = e.bend_enabled;
+  j["flat_view"] = e.flat_view;
+  j["swap_mark"] = e.swap_mark;
+  j["clipboard_full"] = e.clipboard_full;
+  j["mouse_x"] = e.mouse_x;
+  j["mouse_y"] = e.mouse_y;
+  j["mouse_buttons"] = e.mouse_buttons;
+  j["mouse_latch"] = e.mouse_latch;
+  j["window_scale"] = DoubleValue(e.window_scale);
+  j["attract_phase"] = e.attract_phase == AttractPhase::BoxPhase ? "BoxPhase" : "LogoPhase";
+  j["attract_scale"] = DoubleValue(e.attract_scale);
+  j["attract_copies"] = e.attract_copies;
+  j["attract_frame_count"] = e.attract_frame_count;
+  j["title"] = title;
+  j["client_width"] = e.client_width;
+  j["client_height"] = e.client_height;
+  Json menus;
+  Json main = Json::object();
+  Json popup = Json::object();
+  AddMenu(main, e.main_menu);
+  AddMenu(popup, e.popup_menu);
+  menus["main"] = main;
+  menus["popup"] = popup;
+  j["menus"] = menus;
+  return j.dump(2);
+}
+
+ReplayOutcome RunReplay(const ReplayScript& script, HeadlessPlatform& platform, Editor& editor,
+                        const ReplayLogSink& log) {
+  Runner runner(platform, editor, log);
+  return runner.Run(script);
+}
+
+ReplayOutcome RunReplayText(std::string_view text, const ReplayLogSink& log) {
+  ReplayScript script;
+  std::string error;
+  if (!ReadReplayScript(text, script, error)) return {kReplayBadScript, error};
+  HeadlessPlatform platform;
+  Editor editor(platform);
+  return RunReplay(script, platform, editor, log);
+}
+
+}  // namespace wellory

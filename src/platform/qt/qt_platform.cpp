@@ -1,0 +1,398 @@
+#include "qt_platform.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
+
+#include "app/commands.h"
+#include "app/editor.h"
+#include "app/file_commands.h"
+#include "app/frame_loop.h"
+#include "editor_window.h"
+#include "modal.h"
+
+namespace wellory::qt {
+
+namespace {
+
+constexpr std::int64_t kNsPerMs = 1'000'000;
+
+// Longest wait a frame may ask for; a deadline further ahead can only be a
+// clock that wrapped, and ends the wait at once.
+constexpr std::int32_t kLongestWaitMs = 1000;
+
+KeyEventInfo InfoOf(const QKeyEvent& event) {
+  KeyEventInfo info;
+  info.qt_key = event.key();
+  info.modifiers = event.modifiers();
+  info.native_scan_code = event.nativeScanCode();
+  info.x11_key_codes = QGuiApplication::platformName() == QLatin1String("xcb");
+  return info;
+}
+
+unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  unsigned flags = 0;
+  if (buttons & Qt::LeftButton) flags |= kMkLButton;
+  if (buttons & Qt::RightButton) flags |= kMkRButton;
+  if (buttons & Qt::MiddleButton) flags |= kMkMButton;
+  if (modifiers & Qt::ShiftModifier) flags |= kMkShift;
+  if (modifiers & Qt::ControlModifier) flags |= kMkControl;
+  return flags;
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform() {
+  clock_.start();
+  frame_timer_.setTimerType(Qt::PreciseTimer);
+  frame_timer_.setSingleShot(true);
+  QObject::connect(&frame_timer_, &QTimer::timeout, this, [this] { Tick(); });
+}
+
+QtPlatform::~QtPlatform() {
+  frame_timer_.stop();
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+void QtPlatform::Attach(Editor& editor) {
+  editor_ = &editor;
+  window_ = std::make_unique<MainWindow>(*this);
+  qApp->installEventFilter(this);
+}
+
+template <typename F>
+void QtPlatform::CallCore(F&& f) {
+  ++core_depth_;
+  f();
+  --core_depth_;
+  if (core_depth_ == 0) RunDeferred();
+}
+
+void QtPlatform::RunDeferred() {
+  if (!editor_ || destroyed_) return;
+  if (pending_size_width_) {
+    const int width = *pending_size_width_;
+    pending_size_width_.reset();
+    ApplySize(width);
+  }
+  if (pending_close_) {
+    pending_close_ = false;
+    OnCloseRequested();
+  }
+}
+
+void QtPlatform::Start() {
+  if (!editor_) return;
+  SyncMenus();
+  QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+  if (screen) {
+    pacer_.SetRefreshRate(screen->refreshRate());
+    // Centred on the screen, as the editor opens.
+    const QRect g = screen->geometry();
+    const QSize outer = window_->size();
+    window_->move(g.x() + g.width() / 2 - outer.width() / 2,
+                  g.y() + g.height() / 2 - outer.height() / 2);
+  }
+  window_->show();
+  window_->view()->setFocus();
+  started_ = true;
+  pacer_.Reset(NowNs());
+  if (automatic_frames_) ScheduleNext(NowNs());
+}
+
+void QtPlatform::SetAutomaticFrames(bool automatic) {
+  automatic_frames_ = automatic;
+  if (!automatic) {
+    frame_timer_.stop();
+  } else if (started_ && !destroyed_) {
+    pacer_.Reset(NowNs());
+    ScheduleNext(NowNs());
+  }
+}
+
+bool QtPlatform::FrameAllowed() const {
+  // No frame inside a modal loop (menus, dialogs, message boxes) nor inside
+  // another call into the core.
+  return editor_ && started_ && !destroyed_ && core_depth_ == 0 && modal_depth_ == 0 &&
+         !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+}
+
+bool QtPlatform::RunFrameNow() {
+  if (!FrameAllowed()) return false;
+  CallCore([this] { RunFrame(*editor_); });
+  ++frames_run_;
+  return true;
+}
+
+void QtPlatform::Tick() {
+  if (destroyed_ || !automatic_frames_) return;
+  if (RunFrameNow()) {
+    if (destroyed_) return;
+    ScheduleNext(pacer_.FrameDone(NowNs()));
+  } else {
+    // Paused by a modal loop: look again a refresh later, and start a fresh
+    // rhythm then.
+    const std::int64_t now = NowNs();
+    pacer_.Reset(now + pacer_.period_ns());
+    ScheduleNext(pacer_.due_ns());
+  }
+}
+
+void QtPlatform::ScheduleNext(std::int64_t due_ns) {
+  frame_timer_.start(FramePacer::DelayMs(NowNs(), due_ns));
+}
+
+double QtPlatform::Dpr() const {
+  return window_ ? window_->devicePixelRatioF() : 1.0;
+}
+
+void QtPlatform::OpenFile(const QString& path) {
+  if (!editor_ || destroyed_) return;
+  const QByteArray native = QFile::encodeName(path);
+  const std::filesystem::path file(
+      std::string(native.constData(), static_cast<std::size_t>(native.size())));
+  CallCore([&] { OpenFileByPath(*editor_, file); });
+  SyncMenus();
+}
+
+// --- window events ---
+
+void QtPlatform::OnCommand(int command) {
+  if (!editor_ || destroyed_) return;
+  if (core_depth_ > 0) return;  // no menu of ours opens while the core runs
+  CallCore([&] { RunCommand(*editor_, command); });
+  SyncMenus();
+}
+
+void QtPlatform::OnMouse(MouseMessage message, QPointF position, Qt::MouseButtons buttons,
+                         Qt::KeyboardModifiers modifiers) {
+  if (!editor_ || destroyed_ || core_depth_ > 0) return;
+  const double dpr = Dpr();
+  const double fx = std::floor(position.x() * dpr);
+  const double fy = std::floor(position.y() * dpr);
+  const QSize client = window_->view()->size() * dpr;
+  // Mouse messages come only while the pointer is over the client area.
+  if (!(fx >= 0 && fy >= 0 && fx < client.width() && fy < client.height())) return;
+  const int x = static_cast<int>(fx);
+  const int y = static_cast<int>(fy);
+  const unsigned flags = MouseFlags(buttons, modifiers);
+  CallCore([&] { HandleMouseMessage(*editor_, message, x, y, flags); });
+}
+
+void QtPlatform::OnCloseRequested() {
+  if (!editor_ || destroyed_) return;
+  if (core_depth_ > 0) {
+    pending_close_ = true;
+    return;
+  }
+  CallCore([&] { ConfirmExit(*editor_); });
+}
+
+void QtPlatform::OnWindowResized(QSize old_size, QSize new_size, bool requested) {
+  if (!editor_ || destroyed_ || !window_) return;
+  const double dpr = Dpr();
+  const QSize client = window_->view()->size();
+  if (requested) {
+    // Our own resize. If the client area came out other than asked (a menu
+    // bar that wrapped, say), make up the difference once.
+    const QSize want = window_->requested_client_size();
+    if (want.isValid() && client != want && client.width() == want.width()) {
+      window_->resize(new_size.width(), new_size.height() + (want.height() - client.height()));
+    }
+    return;
+  }
+  // Resized by the user or the window system: keep the proportion. When only
+  // the height changed the height drives, otherwise the width.
+  int width_px = static_cast<int>(std::lround(client.width() * dpr));
+  if (old_size.isValid() && old_size.width() == new_size.width() &&
+      old_size.height() != new_size.height()) {
+    int height_px = static_cast<int>(std::lround(client.height() * dpr));
+    if (height_px > kFrameHeight) height_px = kFrameHeight;
+    width_px = height_px * kFrameWidth / kFrameHeight;
+  }
+  if (core_depth_ > 0) {
+    pending_size_width_ = width_px;
+    return;
+  }
+  ApplySize(width_px);
+}
+
+void QtPlatform::ApplySize(int client_width_px) {
+  if (client_width_px < 0) client_width_px = 0;
+  CallCore([&] { HandleSize(*editor_, client_width_px); });
+}
+
+void QtPlatform::OnWindowDeactivated() {
+  // Releases that happen elsewhere never reach us: no key may stick.
+  keys_.ReleaseAll();
+}
+
+bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+  // Key events reach the window system's window first and then the widgets;
+  // only the widgets' deliveries count.
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  // An event passed on from a widget to its parents is seen once.
+  if (last_key_event_ == key && last_key_type_ == static_cast<int>(type) &&
+      last_key_timestamp_ == key->timestamp())
+    return false;
+  last_key_event_ = key;
+  last_key_type_ = static_cast<int>(type);
+  last_key_timestamp_ = key->timestamp();
+  if (key->isAutoRepeat()) return false;  // holding a key is one press
+  if (type == QEvent::KeyRelease) {
+    keys_.Release(InfoOf(*key));  // wherever it happens
+    return false;
+  }
+  // Presses count while the main window has the keyboard and nothing modal
+  // is open over it.
+  if (!window_ || destroyed_ || widget->window() != window_.get()) return false;
+  if (!window_->isActiveWindow() || QApplication::activePopupWidget() ||
+      QApplication::activeModalWidget())
+    return false;
+  keys_.Press(InfoOf(*key));
+  return false;
+}
+
+// --- Platform ---
+
+ScreenSize QtPlatform::Screen() {
+  QScreen* screen =
+      window_ && window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return {kFrameWidth, kFrameHeight + 80};
+  const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+  return {size.width(), size.height()};
+}
+
+std::uint16_t QtPlatform::AsyncKeyState(int virtual_key) {
+  return keys_.Query(virtual_key);
+}
+
+bool QtPlatform::IsForeground() {
+  return window_ && !destroyed_ && window_->isActiveWindow();
+}
+
+std::uint32_t QtPlatform::TimeMs() {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(NowNs() / kNsPerMs));
+}
+
+void QtPlatform::WaitUntil(std::uint32_t deadline_ms) {
+  // Sleeps rather than spins; the deadline is on the wrapping clock.
+  for (;;) {
+    const std::int32_t left = static_cast<std::int32_t>(deadline_ms - TimeMs());
+    if (left <= 0 || left > kLongestWaitMs) return;
+    const std::int64_t now = NowNs();
+    const std::int64_t target = (now / kNsPerMs + left) * kNsPerMs;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(target - now));
+  }
+}
+
+void QtPlatform::PresentFrame(const FrameBuffer& frame) {
+  last_frame_ = &frame;
+  if (window_) window_->view()->Present(frame);
+}
+
+void QtPlatform::ShowLastFrame() {
+  if (window_ && last_frame_) window_->view()->Present(*last_frame_);
+}
+
+void QtPlatform::SetTitle(const std::string& title) {
+  if (window_) window_->setWindowTitle(QString::fromStdString(title));
+}
+
+void QtPlatform::SetClientSize(int width, int height) {
+  if (!window_) return;
+  const double dpr = Dpr();
+  const QSize logical(static_cast<int>(std::lround(width / dpr)),
+                      static_cast<int>(std::lround(height / dpr)));
+  window_->view()->setMaximumSize(
+      QSize(static_cast<int>(kFrameWidth / dpr), static_cast<int>(kFrameHeight / dpr)));
+  window_->SetClientSize(logical);
+}
+
+void QtPlatform::SyncMenus() {
+  if (!editor_ || !window_) return;
+  if (!menus_bound_) {
+    if (editor_->main_menu.items.empty()) return;
+    bar_binding_.BindMenuBar(window_->menuBar(), editor_->main_menu,
+                             [this](int command) { OnCommand(command); });
+    // The context menu is the first submenu of its resource.
+    Menu popup;
+    if (!editor_->popup_menu.items.empty()) popup = editor_->popup_menu.items.front().submenu;
+    popup_binding_.BindPopup(window_->context_menu(), popup);
+    menus_bound_ = true;
+    return;
+  }
+  bar_binding_.Sync(editor_->main_menu);
+  if (!editor_->popup_menu.items.empty())
+    popup_binding_.Sync(editor_->popup_menu.items.front().submenu);
+}
+
+void QtPlatform::MenusChanged() {
+  SyncMenus();
+}
+
+std::optional<int> QtPlatform::TrackContextMenu(int client_x, int client_y) {
+  if (!window_ || destroyed_) return std::nullopt;
+  SyncMenus();
+  ShowLastFrame();
+  const double dpr = Dpr();
+  const QPoint local(static_cast<int>(std::floor(client_x / dpr)),
+                     static_cast<int>(std::floor(client_y / dpr)));
+  const QPoint global = window_->view()->mapToGlobal(local);
+  ++modal_depth_;
+  QAction* chosen = window_->context_menu()->exec(global);
+  --modal_depth_;
+  const int command = CommandOf(chosen);
+  if (command == 0) return std::nullopt;
+  return command;
+}
+
+BoxAnswer QtPlatform::ShowMessageBox(const MessageBoxRequest& request) {
+  ShowLastFrame();
+  ++modal_depth_;
+  const BoxAnswer answer = qt::ShowMessageBox(window_.get(), request);
+  --modal_depth_;
+  return answer;
+}
+
+std::optional<std::string> QtPlatform::ShowFileDialog(const FileDialogRequest& request) {
+  ShowLastFrame();
+  ++modal_depth_;
+  auto path = qt::ShowFileDialog(window_.get(), request, last_directory_);
+  --modal_depth_;
+  return path;
+}
+
+void QtPlatform::RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) {
+  ShowLastFrame();
+  ++modal_depth_;
+  const QPoint origin = window_ ? window_->view()->mapToGlobal(QPoint(0, 0)) : QPoint();
+  RunTemplateDialog(window_.get(), origin, dialog, handler);
+  --modal_depth_;
+}
+
+void QtPlatform::DestroyMainWindow() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  frame_timer_.stop();
+  keys_.ReleaseAll();
+  if (window_) {
+    window_->AllowClose();
+    window_->hide();
+  }
+  if (quit_on_destroy_) QCoreApplication::quit();
+}
+
+}  // namespace wellory::qt

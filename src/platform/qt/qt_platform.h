@@ -1,0 +1,137 @@
+// The Platform of the Qt editor: the main window, the key table, the frame
+// timer and the modal interactions, wired to the core.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+
+#include "app/main_window.h"
+#include "frame_pacer.h"
+#include "key_table.h"
+#include "menu_binding.h"
+#include "platform/platform.h"
+
+namespace wellory {
+struct Editor;
+}
+
+namespace wellory::qt {
+
+class MainWindow;
+
+class QtPlatform : public QObject, public Platform {
+ public:
+  QtPlatform();
+  ~QtPlatform() override;
+  QtPlatform(const QtPlatform&) = delete;
+  QtPlatform& operator=(const QtPlatform&) = delete;
+
+  // Creates the main window for the editor; call before StartEditor.
+  void Attach(Editor& editor);
+  // After StartEditor: renders the menus, centres and shows the window and
+  // starts the frames.
+  void Start();
+
+  // Opens a file named on the command line or dropped on the window.
+  void OpenFile(const QString& path);
+
+  // Frames run by themselves at the refresh rate unless switched off (tests
+  // then call RunFrameNow).
+  void SetAutomaticFrames(bool automatic);
+  // Runs one frame unless a modal loop or a core call is under way; returns
+  // whether it ran.
+  bool RunFrameNow();
+  bool FrameAllowed() const;
+  // Whether the program ends its event loop when the editor destroys the
+  // window (tests keep theirs).
+  void SetQuitOnDestroy(bool quit) { quit_on_destroy_ = quit; }
+
+  MainWindow* window() const { return window_.get(); }
+  KeyTable& keys() { return keys_; }
+  const FramePacer& pacer() const { return pacer_; }
+  long frames_run() const { return frames_run_; }
+  bool destroyed() const { return destroyed_; }
+  MenuBinding& menu_bar_binding() { return bar_binding_; }
+  MenuBinding& context_menu_binding() { return popup_binding_; }
+
+  // --- called by the window ---
+  void OnCommand(int command);
+  void OnMouse(MouseMessage message, QPointF position, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers);
+  void OnCloseRequested();
+  void OnWindowResized(QSize old_size, QSize new_size, bool requested);
+  void OnWindowDeactivated();
+
+  // --- Platform ---
+  ScreenSize Screen() override;
+  std::uint16_t AsyncKeyState(int virtual_key) override;
+  bool IsForeground() override;
+  std::uint32_t TimeMs() override;
+  void WaitUntil(std::uint32_t deadline_ms) override;
+  void PresentFrame(const FrameBuffer& frame) override;
+  void SetTitle(const std::string& title) override;
+  void SetClientSize(int width, int height) override;
+  void MenusChanged() override;
+  std::optional<int> TrackContextMenu(int client_x, int client_y) override;
+  BoxAnswer ShowMessageBox(const MessageBoxRequest& request) override;
+  std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) override;
+  void RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) override;
+  void DestroyMainWindow() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Every call into the core goes through here, so frames and deferred
+  // window events know when the core is busy.
+  template <typename F>
+  void CallCore(F&& f);
+  void RunDeferred();
+  void Tick();
+  void ScheduleNext(std::int64_t due_ns);
+  std::int64_t NowNs() const { return clock_.nsecsElapsed(); }
+  double Dpr() const;
+  // The picture a repaint shows while a modal loop runs: the last frame drawn.
+  void ShowLastFrame();
+  void SyncMenus();
+  void ApplySize(int client_width_px);
+
+  Editor* editor_ = nullptr;
+  std::unique_ptr<MainWindow> window_;
+  MenuBinding bar_binding_;
+  MenuBinding popup_binding_;
+  bool menus_bound_ = false;
+  KeyTable keys_;
+  FramePacer pacer_;
+  QElapsedTimer clock_;
+  QTimer frame_timer_;
+  const FrameBuffer* last_frame_ = nullptr;
+  QString last_directory_;
+
+  int core_depth_ = 0;   // nested calls into the core under way
+  int modal_depth_ = 0;  // modal loops we run
+  bool automatic_frames_ = true;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool quit_on_destroy_ = true;
+  long frames_run_ = 0;
+  std::optional<int> pending_size_width_;  // a resize that came while the core was busy
+  bool pending_close_ = false;
+
+  // The last key event seen, so that one event passed along a chain of
+  // widgets counts once.
+  const void* last_key_event_ = nullptr;
+  int last_key_type_ = 0;
+  std::uint64_t last_key_timestamp_ = 0;
+};
+
+}  // namespace wellory::qt

@@ -1,0 +1,294 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/file_commands.h"
+#include "app/frame_loop.h"
+#include "app/menu_model.h"
+#include "app/modes.h"
+#include "data/derived_tables.h"
+#include "support/test_editor.h"
+
+namespace wellory {
+namespace {
+
+using testing::MakeRomBytes;
+using testing::MakeTldBytes;
+using testing::ReadAll;
+using testing::ScratchDir;
+using testing::TestEditor;
+
+struct Started : TestEditor {
+  ScratchDir dir;
+  Started() { StartEditor(editor); }
+  bool Grayed(int c) { return FindMenuItem(editor.main_menu, c)->grayed; }
+  std::string LoadRom(const std::vector<std::uint8_t>& bytes, const std::string& name = "a.118") {
+    const auto p = dir.Write(name, bytes).string();
+    platform.QueueFileAnswer(false, p);
+    LoadRomFile(editor);
+    return p;
+  }
+  std::string LoadTld(const std::vector<std::uint8_t>& bytes, const std::string& name = "a.tld") {
+    const auto p = dir.Write(name, bytes).string();
+    platform.QueueFileAnswer(false, p);
+    LoadTldFile(editor);
+    return p;
+  }
+};
+
+TEST(FileCommands, DialogsCarryTheirSettings) {
+  Started t;
+  for (int c : {40001, 40031, 40003, 40032}) {
+    t.platform.QueueFileAnswer(c == 40003 || c == 40032, std::nullopt);
+    RunCommand(t.editor, c);
+  }
+  const auto& r = t.platform.file_requests();
+  ASSERT_EQ(r.size(), 4u);
+  struct Expected {
+    bool save;
+    const char* title;
+    const char* filter;
+    const char* pattern;
+    const char* ext;
+    std::uint32_t flags;
+  };
+  const Expected expected[] = {
+      {false, "Load ROM 118 File", "ROM 118 Files (*.118)", "*.118", "118", 0x81804},
+      {false, "Load TLD File", "TLD Files (*.TLD)", "*.TLD", "", 0x81804},
+      {true, "Save ROM 118 File", "ROM 118 Files (*.118)", "*.118", "118", 0x80806},
+      {true, "Save TLD File", "TLD Files (*.TLD)", "*.TLD", "TLD", 0x80806},
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(r[i].save, expected[i].save);
+    EXPECT_EQ(r[i].title, expected[i].title);
+    EXPECT_EQ(r[i].filter_text, expected[i].filter);
+    EXPECT_EQ(r[i].filter_pattern, expected[i].pattern);
+    EXPECT_EQ(r[i].default_extension, expected[i].ext);
+    EXPECT_EQ(r[i].flags, expected[i].flags);
+  }
+}
+
+TEST(FileCommands, LoadRomEntersLevelSelectLatchesTheMouseAndEnablesBothSaves) {
+  Started t;
+  Editor& e = t.editor;
+  e.mouse_buttons = kMkLButton;
+  const auto rom = MakeRomBytes();
+  t.LoadRom(rom);
+  EXPECT_EQ(e.mode, EditorMode::LevelSelect);
+  EXPECT_EQ(e.mouse_buttons, 0u);
+  EXPECT_TRUE(e.mouse_latch);
+  EXPECT_FALSE(t.Grayed(40003));
+  EXPECT_FALSE(t.Grayed(40032));
+  EXPECT_EQ(std::memcmp(&e.data.image, rom.data(), kImageSize), 0);
+  EXPECT_EQ(e.data.coords.shape_x[5][3], e.tables().x_bytes[5][3]);
+  EXPECT_EQ(e.data.coords.shape_y[15][15], e.tables().y_bytes[15][15]);
+  EXPECT_EQ(e.current_level, -69);  // left as it was
+}
+
+TEST(FileCommands, CancelOrMissingFileChangesNothing) {
+  Started t;
+  Editor& e = t.editor;
+  t.LoadRom(MakeRomBytes());
+  e.data.coords.shape_x[2][2] = 77.25;  // a fractional working coordinate
+  SyncShapeBytes(e.data);
+  const LevelData before = e.data;
+
+  t.platform.QueueFileAnswer(false, std::nullopt);
+  LoadRomFile(e);
+  t.platform.QueueFileAnswer(false, std::nullopt);
+  LoadTldFile(e);
+  const std::string missing = (t.dir.path() / "missing.118").string();
+  t.platform.QueueFileAnswer(false, missing);
+  LoadRomFile(e);
+  t.platform.QueueFileAnswer(false, t.dir.path().string());  // a directory
+  LoadTldFile(e);
+
+  EXPECT_EQ(e.data.coords.shape_x[2][2], 77.25);
+  EXPECT_EQ(std::memcmp(&e.data.image, &before.image, kImageSize), 0);
+  const auto& log = t.platform.log();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 3], "box warning \"Could not open \\\"" + missing + "\\\"\"");
+  EXPECT_EQ(log.back(), "box warning \"Could not open \\\"" + t.dir.path().string() + "\\\"\"");
+  EXPECT_TRUE(t.platform.error().empty()) << t.platform.error();
+}
+
+TEST(FileCommands, RefusedFilesShowTheirMessageAndChangeNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool rom;
+    const char* message;
+  };
+  std::vector<std::uint8_t> lower_tld = MakeTldBytes(ShapeCoords{}, ShapeTables{});
+  lower_tld[0] = 't';
+  lower_tld[1] = 'l';
+  lower_tld[2] = 'd';
+  std::vector<std::uint8_t> wrong_sig = MakeRomBytes();
+  wrong_sig[3] = 0x3D;
+  const Case cases[] = {
+      {"empty rom", {}, true, "Not a valid Tempest ROM 118 file"},
+      {"three bytes", {0x3B, 0x01, 0xCE}, true, "Not a valid Tempest ROM 118 file"},
+      {"wrong signature", wrong_sig, true, "Not a valid Tempest ROM 118 file"},
+      {"a tld as rom", MakeTldBytes(ShapeCoords{}, ShapeTables{}), true,
+       "Not a valid Tempest ROM 118 file"},
+      {"lower-case tld", lower_tld, false, "Not a valid TLD file"},
+      {"two bytes", {'T', 'L'}, false, "Not a valid TLD file"},
+      {"a rom as tld", MakeRomBytes(), false, "Not a valid TLD file"},
+  };
+  for (const Case& c : cases) {
+    Started t;
+    Editor& e = t.editor;
+    const LevelData before = e.data;
+    if (c.rom)
+      t.LoadRom(c.bytes);
+    else
+      t.LoadTld(c.bytes);
+    EXPECT_EQ(e.mode, EditorMode::Attract) << c.name;
+    EXPECT_TRUE(t.Grayed(40003)) << c.name;
+    EXPECT_TRUE(t.Grayed(40032)) << c.name;
+    EXPECT_FALSE(e.mouse_latch) << c.name;
+    EXPECT_EQ(std::memcmp(&e.data, &before, sizeof before), 0) << c.name;
+    EXPECT_EQ(t.platform.log().back(), std::string("box warning \"") + c.message + "\"") << c.name;
+  }
+}
+
+TEST(FileCommands, TldAsTheFirstLoadEnablesOnlySaveTld) {
+  Started t;
+  Editor& e = t.editor;
+  ShapeCoords coords{};
+  ShapeTables tables{};
+  coords.shape_x[1][1] = 300.5;  // outside the byte range
+  coords.shape_y[1][1] = 12.5;
+  coords.shape_x[1][2] = -4.0;
+  tables.level_shape[0] = 1;
+  t.LoadTld(MakeTldBytes(coords, tables));
+  EXPECT_EQ(e.mode, EditorMode::LevelSelect);
+  EXPECT_TRUE(t.Grayed(40003));
+  EXPECT_FALSE(t.Grayed(40032));
+  EXPECT_EQ(e.data.coords.shape_x[1][1], 300.5);
+  EXPECT_EQ(e.tables().x_bytes[1][1], 255);
+  EXPECT_EQ(e.tables().y_bytes[1][1], 13);
+  EXPECT_EQ(e.tables().x_bytes[1][2], 0);
+  EXPECT_EQ(e.tables().level_shape[0], 1);
+  for (std::uint8_t b : e.data.image.head) ASSERT_EQ(b, 0);
+  for (std::uint8_t b : e.data.image.tail) ASSERT_EQ(b, 0);
+}
+
+TEST(FileCommands, SavedFilesLoadBackTheSame) {
+  Started t;
+  Editor& e = t.editor;
+  t.LoadRom(MakeRomBytes());
+  e.data.coords.shape_x[0][0] = 1.0 / 3.0;
+  e.data.coords.shape_y[7][9] = 254.75;
+  SyncShapeBytes(e.data);
+
+  const std::string tld = (t.dir.path() / "out.tld").string();
+  t.platform.QueueFileAnswer(true, tld);
+  SaveTldFile(e);
+  const std::string rom = (t.dir.path() / "out.118").string();
+  t.platform.QueueFileAnswer(true, rom);
+  SaveRomFile(e);
+  const LevelData saved = e.data;
+
+  // The derived tables were recomputed before the saves.
+  ShapeTables expected = saved.image.tables;
+  UpdateDerivedTables(expected);
+  EXPECT_EQ(std::memcmp(&expected, &saved.image.tables, kTablesSize), 0);
+
+  const auto rom_bytes = ReadAll(rom);
+  ASSERT_EQ(rom_bytes.size(), kImageSize);
+  EXPECT_EQ(std::memcmp(rom_bytes.data(), &saved.image, kImageSize), 0);
+  EXPECT_EQ(ReadAll(tld), MakeTldBytes(saved.coords, saved.image.tables));
+
+  e.data.coords.shape_x[0][0] = 5.0;
+  t.platform.QueueFileAnswer(false, tld);
+  LoadTldFile(e);
+  EXPECT_EQ(std::memcmp(&e.data.coords, &saved.coords, sizeof saved.coords), 0);
+  t.platform.QueueFileAnswer(false, rom);
+  LoadRomFile(e);
+  EXPECT_EQ(std::memcmp(&e.data.image, &saved.image, kImageSize), 0);
+  EXPECT_TRUE(t.platform.error().empty()) << t.platform.error();
+}
+
+TEST(FileCommands, RomThenTldKeepsTheRomOutsideTheTables) {
+  Started t;
+  Editor& e = t.editor;
+  const auto rom = MakeRomBytes();
+  t.LoadRom(rom);
+  ShapeCoords coords{};
+  ShapeTables tables{};
+  for (int s = 0; s < kShapeCount; ++s)
+    for (int p = 0; p < kPointCount; ++p) coords.shape_x[s][p] = 10.0 * p;
+  t.LoadTld(MakeTldBytes(coords, tables));
+  const std::string out = (t.dir.path() / "mixed.118").string();
+  t.platform.QueueFileAnswer(true, out);
+  SaveRomFile(e);
+  const auto bytes = ReadAll(out);
+  ASSERT_EQ(bytes.size(), kImageSize);
+  EXPECT_EQ(std::memcmp(bytes.data(), rom.data(), kTablesOffset), 0);
+  EXPECT_EQ(std::memcmp(bytes.data() + kTablesOffset + kTablesSize,
+                        rom.data() + kTablesOffset + kTablesSize,
+                        kImageSize - kTablesOffset - kTablesSize),
+            0);
+  EXPECT_EQ(bytes[kTablesOffset + 5], 50);  // x_bytes[0][5] from the TLD's doubles
+}
+
+TEST(FileCommands, FailedSaveIsReportedWithThePath) {
+  Started t;
+  Editor& e = t.editor;
+  t.LoadRom(MakeRomBytes());
+  const std::string bad = (t.dir.path() / "no-such-dir" / "x.118").string();
+  t.platform.QueueFileAnswer(true, bad);
+  SaveRomFile(e);
+  EXPECT_EQ(t.platform.log().back(), "box warning \"Could not save \\\"" + bad + "\\\"\"");
+  t.platform.QueueFileAnswer(true, t.dir.path().string());
+  SaveTldFile(e);
+  EXPECT_EQ(t.platform.log().back(),
+            "box warning \"Could not save \\\"" + t.dir.path().string() + "\\\"\"");
+  t.platform.QueueFileAnswer(true, std::nullopt);
+  SaveTldFile(e);
+  EXPECT_EQ(t.platform.log().back(), "save \"Save TLD File\" -> cancel");
+}
+
+TEST(FileCommands, LoadingInSegmentEditKeepsTheEndEditText) {
+  Started t;
+  Editor& e = t.editor;
+  t.LoadRom(MakeRomBytes());
+  e.current_level = 0;
+  EnterShapeView(e);
+  EnterSegmentEdit(e);
+  t.LoadRom(MakeRomBytes(), "b.118");
+  EXPECT_EQ(e.mode, EditorMode::LevelSelect);
+  EXPECT_EQ(FindMenuItem(e.main_menu, 40020)->text, "&End Edit");
+  EXPECT_EQ(e.visible_segments, 16);
+}
+
+TEST(FileCommands, OpenFileByPathTakesEitherKindWithoutTheLatch) {
+  Started t;
+  Editor& e = t.editor;
+  const auto rom = t.dir.Write("x.bin", MakeRomBytes());
+  OpenFileByPath(e, rom);
+  EXPECT_EQ(e.mode, EditorMode::LevelSelect);
+  EXPECT_FALSE(e.mouse_latch);
+  EXPECT_FALSE(t.Grayed(40003));
+
+  ShapeCoords coords{};
+  coords.shape_x[0][0] = 42.0;
+  OpenFileByPath(e, t.dir.Write("y.dat", MakeTldBytes(coords, ShapeTables{})));
+  EXPECT_EQ(e.data.coords.shape_x[0][0], 42.0);
+
+  OpenFileByPath(e, t.dir.Write("z.tld", {1, 2, 3, 4}));
+  EXPECT_EQ(t.platform.log().back(), "box warning \"Not a valid TLD file\"");
+  OpenFileByPath(e, t.dir.Write("z.118", {1, 2, 3, 4}));
+  EXPECT_EQ(t.platform.log().back(), "box warning \"Not a valid Tempest ROM 118 file\"");
+  OpenFileByPath(e, t.dir.path() / "gone");
+  EXPECT_EQ(t.platform.log().back(),
+            "box warning \"Could not open \\\"" + (t.dir.path() / "gone").string() + "\\\"\"");
+  EXPECT_EQ(e.data.coords.shape_x[0][0], 42.0);
+}
+
+}  // namespace
+}  // namespace wellory
