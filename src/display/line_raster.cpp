@@ -214,6 +214,11 @@ void DrawLine(Canvas& canvas, int x1, int y1, int x2, int y2, int colour) {
       !ClipToWalkRange(ax, ay, bx, by)) {
     return;
   }
+  if (canvas.frame.line_log) {
+    canvas.frame.line_log->push_back({static_cast<int>(ax), static_cast<int>(ay),
+                                      static_cast<int>(bx), static_cast<int>(by),
+                                      canvas.frame.line_colour});
+  }
   WalkLine(canvas.frame, static_cast<int>(ax), static_cast<int>(ay), static_cast<int>(bx),
            static_cast<int>(by));
 }
