@@ -471,6 +471,29 @@ TEST(Replay, DialogsAndQuestionsAreAnsweredFromTheScript) {
   EXPECT_EQ(r.editor.tables().x_bytes[0][0], rom[x00]);
 }
 
+TEST(Replay, ContextMenuUndoRunsAfterTheSegmentControlsHaveFinished) {
+  Replay r;
+  // Lengthen segment 0 for a few frames, then choose Undo from the context
+  // menu: the frame's remaining segment steps run first, then Undo puts the
+  // shape back whole and leaves SegmentEdit.
+  std::string stretch;
+  for (int i = 0; i < 3; ++i) stretch += "key down PRIOR\nframe\nkey up PRIOR\n";
+  const ReplayOutcome out =
+      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\ncommand 40020\n" + stretch +
+            "answer box yes\nanswer menu 40052\n" +
+            "key down PRIOR\nmouse rdown 50 60\nframe\nkey up PRIOR\ndump state " + r.P("s.json"));
+  ASSERT_EQ(out.exit_code, 0) << out.error;
+  EXPECT_EQ(r.State("s.json")["mode"], "ShapeView");
+  const auto rom = MakeRomBytes();
+  const std::size_t xs = kTablesOffset + offsetof(ShapeTables, x_bytes);
+  const std::size_t ys = kTablesOffset + offsetof(ShapeTables, y_bytes);
+  for (int p = 0; p < kPointCount; ++p) {
+    EXPECT_EQ(r.editor.tables().x_bytes[0][p], rom[xs + p]) << p;
+    EXPECT_EQ(r.editor.tables().y_bytes[0][p], rom[ys + p]) << p;
+    EXPECT_EQ(r.editor.data.coords.shape_x[0][p], rom[xs + p]) << p;
+  }
+}
+
 TEST(Replay, SizeFollowsTheWidth) {
   Replay r;
   ASSERT_EQ(r.Run("size 268\ndump state " + r.P("a.json") + "\nsize 0\ndump state " +
