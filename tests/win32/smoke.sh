@@ -74,11 +74,15 @@ fi
 
 # The front end's own tests (menus, dialog templates, sizing).
 log "front-end tests"
-if ! timeout 120 wine "$build_dir/wellory_win32_tests.exe" >"$out/frontend-tests.log" 2>&1; then
+# In a virtual desktop, where closing a window does not stall; the desktop
+# does not pass the exit code on, so the closing line decides.
+timeout 120 wine explorer /desktop=tests,1024x768 "$build_dir/wellory_win32_tests.exe" \
+  >"$out/frontend-tests.log" 2>&1 || true
+if ! grep -Eq '^[0-9]+ passed, 0 failed' "$out/frontend-tests.log"; then
   cat "$out/frontend-tests.log"
   fail "front-end tests"
 fi
-tail -n 1 "$out/frontend-tests.log"
+grep -E '^[0-9]+ passed, [0-9]+ failed' "$out/frontend-tests.log"
 
 cp "$build_dir/wellory.exe" "$out/run/"
 "$tool" demo "$out/run/demo.118" >/dev/null
@@ -174,11 +178,15 @@ log "level 6: $diff pixels differ from wellory-tool render --level 6"
 
 # Close: Alt+F4 asks "Exit Wellory?"; OK ends the program.
 xdotool mousemove "$((cx + 260))" "$((cy + 600))"
+# Keys go to the X window with the input focus; a desktop closed earlier on
+# this display may have left it nowhere.
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool key alt+F4
 box=$(timeout 15 xdotool search --sync --onlyvisible --name '^Wellory$' 2>/dev/null | head -n 1) ||
   fail "Alt+F4 did not ask \"Exit Wellory?\""
 sleep 0.5
 import -window root "$out/exit-question.png"
+xdotool windowfocus "$box" 2>/dev/null || true
 xdotool key Return
 ended=no
 for _ in $(seq 100); do
