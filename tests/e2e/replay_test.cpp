@@ -494,6 +494,29 @@ TEST(Replay, ContextMenuUndoRunsAfterTheSegmentControlsHaveFinished) {
   }
 }
 
+TEST(Replay, ModeCommandsLeaveNoClickPending) {
+  struct Case {
+    const char* command;
+    const char* mode;
+  };
+  for (const Case& c :
+       {Case{"40020", "SegmentEdit"}, Case{"40038", "SegmentEdit"}, Case{"40021", "LevelSelect"}}) {
+    const std::string command = c.command;
+    Replay r;
+    const ReplayOutcome out =
+        r.Run(r.LoadScript() + "mouse ldown " + Cell(2) + "\nframe\nmouse ldown " + Cell(7) +
+              "\nmouse rdown " + Cell(7) + "\ncommand " + command + "\nframe\nframe\n" +
+              "dump state " + r.P("s.json"));
+    ASSERT_EQ(out.exit_code, 0) << command << ": " << out.error;
+    for (const std::string& line : r.log)
+      EXPECT_EQ(line.rfind("menu popup", 0), std::string::npos) << command;
+    const json s = r.State("s.json");
+    EXPECT_EQ(s["mouse_buttons"], 0) << command;
+    EXPECT_EQ(s["mode"], c.mode) << command;  // the pending click opened nothing
+    EXPECT_EQ(s["swap_mark"], -1) << command;
+  }
+}
+
 TEST(Replay, SizeFollowsTheWidth) {
   Replay r;
   ASSERT_EQ(r.Run("size 268\ndump state " + r.P("a.json") + "\nsize 0\ndump state " +
