@@ -180,6 +180,7 @@ void Win32Platform::PresentFrame(const FrameBuffer& frame) {
                 frame.pixels.data(), reinterpret_cast<const BITMAPINFO*>(&frame_info_),
                 DIB_RGB_COLORS, SRCCOPY);
   GdiFlush();
+  ++presented_frames_;
 }
 
 void Win32Platform::SetTitle(const std::string& title) {

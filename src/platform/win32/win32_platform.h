@@ -53,6 +53,8 @@ class Win32Platform : public Platform {
   HWND window() const { return window_; }
   HDC window_dc() const { return window_dc_; }
   HMENU popup_menu() const { return popup_menu_; }
+  // How many frames have been presented, for checking the pacing.
+  std::uint64_t presented_frames() const { return presented_frames_; }
   // The window is being destroyed: nothing is drawn or shown through it.
   void DetachWindow();
   // Releases the context menu; called after the loop has ended.
@@ -80,6 +82,7 @@ class Win32Platform : public Platform {
   HDC window_dc_ = nullptr;
   HMENU menu_bar_ = nullptr;
   HMENU popup_menu_ = nullptr;
+  std::uint64_t presented_frames_ = 0;
   struct {
     BITMAPINFOHEADER header;
     RGBQUAD colours[256];
