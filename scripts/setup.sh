@@ -10,6 +10,10 @@ packages=(build-essential cmake ninja-build pkg-config git
           qt6-base-dev qt6-base-dev-tools libgl-dev)
 if [ "$what" = test ]; then
   packages+=(xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev clang-format)
+  # The Windows editor: mingw-w64 cross compilers for both targets, and Wine
+  # (64- and 32-bit) with pinned fonts to run it under Xvfb.
+  packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+             wine wine64 wine32:i386 fonts-liberation fonts-wine)
 fi
 
 missing=()
@@ -19,6 +23,14 @@ done
 if [ "${#missing[@]}" -gt 0 ]; then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  # Packages of another architecture (wine32:i386) need it enabled first.
+  for p in "${missing[@]}"; do
+    case "$p" in
+      *:i386)
+        dpkg --print-foreign-architectures | grep -qx i386 || "${sudo_cmd[@]}" dpkg --add-architecture i386
+        ;;
+    esac
+  done
   echo "Installing: ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

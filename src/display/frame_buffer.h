@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace wellory {
 
@@ -18,12 +19,22 @@ struct PaletteEntry {
   std::uint8_t reserved = 0;
 };
 
+// One line as DrawLine walked it: its ends after window scaling (and after
+// cutting a very long line down), in frame pixels, and its colour.
+struct DrawnLine {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::uint8_t colour = 0;
+};
+
 struct FrameBuffer {
   // Row-major, top row first, stride 520.
   std::array<std::uint8_t, kFrameBytes> pixels{};
   std::array<PaletteEntry, 256> palette{};
   // Colour of the line being drawn; set by DrawLine, stored by PlotPixel.
   std::uint8_t line_colour = 0;
+  // When set, every line DrawLine walks is also appended here, for drawings
+  // in vector form (wellory-tool render to .svg). Not owned.
+  std::vector<DrawnLine>* line_log = nullptr;
 };
 
 void SetPaletteEntry(FrameBuffer& frame, int index, std::uint8_t red, std::uint8_t green,

@@ -1,7 +1,11 @@
 #include "display/line_raster.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace wellory {
@@ -61,15 +65,161 @@ bool ClipToWalkRange(double& x1, double& y1, double& x2, double& y2) {
   return true;
 }
 
-// The symmetric double-step walk on scaled ends, which lie within the walk
-// range, so every quantity below fits comfortably in 32 bits.
+// The symmetric double-step walk, computed without walking what lies outside
+// the frame.
+//
+// The walk plots one pixel per major-axis position. Counting m from either
+// end, the minor offset of the pixel m positions from that end is V(m) =
+// floor((2 dy m + dx) / (2 dx)): the nearest position with ties rounded away
+// from the end. In the steep case (4 dy >= 2 dx) the second pixel of each
+// pass (m even) rounds ties back toward the end instead: floor((2 dy m + dx
+// - 1) / (2 dx)). The forward end, the one with the smaller major
+// coordinate, is walked from m = 0 to Mf and the backward end from 0 to Mb;
+// the walk's last pixel, when (dx - 1) mod 4 is 3, is a backward one, and in
+// the steep case rounds its tie back as well. Both halves are drawn as runs
+// of pixels in that closed form, clipped to the frame first, so the pixels
+// are the walk's own and every pixel written is inside the frame.
+struct WalkShape {
+  int dx = 0;  // major-axis length, >= 1
+  int dy = 0;  // minor-axis length, >= 1
+  bool steep = false;
+  int umax = 0;     // last major-axis position inside the frame
+  int vmax = 0;     // last minor-axis position inside the frame
+  int u_index = 0;  // frame index step of one unit along u
+  int v_index = 0;  // frame index step of one unit along v
+};
+
+// V(m), in 64 bits: 2 dy m reaches 2^33 on the longest lines.
+std::int64_t MinorOffset(const WalkShape& w, std::int64_t m, bool round_back) {
+  std::int64_t num = 2 * w.dy * m + w.dx;
+  if (round_back) num -= 1;
+  return num / (2 * static_cast<std::int64_t>(w.dx));
+}
+
+bool RoundsBack(const WalkShape& w, std::int64_t m) {
+  return w.steep && m % 2 == 0;
+}
+
+// The smallest m >= 0 with V(m) >= k, for k >= 1.
+std::int64_t FirstReaching(const WalkShape& w, std::int64_t k) {
+  const std::int64_t num = 2 * w.dx * k - w.dx;
+  const std::int64_t den = 2 * static_cast<std::int64_t>(w.dy);
+  std::int64_t m = (num + den - 1) / den;
+  if (MinorOffset(w, m, RoundsBack(w, m)) < k) ++m;
+  return m;
+}
+
+// Pixels m = first..last of one half, all known to be inside the frame.
+template <bool kSteep>
+void RunPixels(std::uint8_t* pixels, std::uint8_t colour, const WalkShape& w, int u0, int v0,
+               int du, int dv, int first, int last) {
+  const std::int64_t v = MinorOffset(w, first, kSteep && first % 2 == 0);
+  int r = static_cast<int>(2 * w.dy * static_cast<std::int64_t>(first) + w.dx - 2 * w.dx * v);
+  std::ptrdiff_t index = static_cast<std::ptrdiff_t>(u0 + du * first) * w.u_index +
+                         static_cast<std::ptrdiff_t>(v0 + dv * static_cast<int>(v)) * w.v_index;
+  const std::ptrdiff_t step_u = du * w.u_index;
+  const std::ptrdiff_t step_v = dv * w.v_index;
+  const int two_dy = 2 * w.dy;
+  const int two_dx = 2 * w.dx;
+  int m = first;
+  if (kSteep) {
+    // Moving to an odd m a tie steps away; moving to an even m it stays.
+    if (m % 2 == 1 && m <= last) {
+      pixels[index] = colour;
+      r += two_dy;
+      index += step_u;
+      if (r > two_dx) {
+        r -= two_dx;
+        index += step_v;
+      }
+      ++m;
+    }
+    for (; m + 1 <= last; m += 2) {
+      pixels[index] = colour;
+      r += two_dy;
+      index += step_u;
+      if (r >= two_dx) {
+        r -= two_dx;
+        index += step_v;
+      }
+      pixels[index] = colour;
+      r += two_dy;
+      index += step_u;
+      if (r > two_dx) {
+        r -= two_dx;
+        index += step_v;
+      }
+    }
+    if (m <= last) pixels[index] = colour;
+  } else {
+    for (; m <= last; ++m) {
+      pixels[index] = colour;
+      r += two_dy;
+      index += step_u;
+      if (r >= two_dx) {
+        r -= two_dx;
+        index += step_v;
+      }
+    }
+  }
+}
+
+// One half of the walk: pixels (u0 + du m, v0 + dv V(m)) for m = 0..count-1,
+// clipped to the frame unless the whole line is known to lie inside it.
+void RunHalf(std::uint8_t* pixels, std::uint8_t colour, const WalkShape& w, int u0, int v0, int du,
+             int dv, int count, bool inside) {
+  if (count <= 0) return;
+  std::int64_t first = 0;
+  std::int64_t last = count - 1;
+  if (!inside) {
+    if (du > 0) {
+      first = std::max<std::int64_t>(first, -u0);
+      last = std::min<std::int64_t>(last, w.umax - u0);
+    } else {
+      first = std::max<std::int64_t>(first, u0 - w.umax);
+      last = std::min<std::int64_t>(last, u0);
+    }
+    if (first > last) return;
+    // v = v0 + dv V(m) must lie in 0..vmax; V never decreases with m.
+    const std::int64_t low = dv > 0 ? -v0 : v0 - w.vmax;  // V(m) >= low
+    const std::int64_t high = dv > 0 ? w.vmax - v0 : v0;  // V(m) <= high
+    if (high < 0) return;
+    if (low > 0) first = std::max(first, FirstReaching(w, low));
+    last = std::min(last, FirstReaching(w, high + 1) - 1);
+    if (first > last) return;
+  }
+  if (w.steep) {
+    RunPixels<true>(pixels, colour, w, u0, v0, du, dv, static_cast<int>(first),
+                    static_cast<int>(last));
+  } else {
+    RunPixels<false>(pixels, colour, w, u0, v0, du, dv, static_cast<int>(first),
+                     static_cast<int>(last));
+  }
+}
+
+// The walk on scaled ends, which lie within the walk range.
 void WalkLine(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
+  std::uint8_t* pixels = frame.pixels.data();
+  const std::uint8_t colour = frame.line_colour;
+
+  if (y1 == y2) {
+    if (y1 < 0 || y1 >= kFrameHeight) return;
+    const int lo = std::max(std::min(x1, x2), 0);
+    const int hi = std::min(std::max(x1, x2), kFrameWidth - 1);
+    if (lo <= hi) std::memset(pixels + y1 * kFrameWidth + lo, colour, hi - lo + 1);
+    return;
+  }
+  if (x1 == x2) {
+    if (x1 < 0 || x1 >= kFrameWidth) return;
+    const int lo = std::max(std::min(y1, y2), 0);
+    const int hi = std::min(std::max(y1, y2), kFrameHeight - 1);
+    for (int y = lo; y <= hi; ++y) pixels[y * kFrameWidth + x1] = colour;
+    return;
+  }
+
   int dx = std::abs(x2 - x1);
   int dy = std::abs(y2 - y1);
-  const int sign_x = x2 - x1 >= 0 ? 1 : -1;
-  const int sign_y = y2 - y1 >= 0 ? 1 : -1;
-  const int step = sign_x == sign_y ? 1 : -1;
-
+  const int step = (x2 > x1) == (y2 > y1) ? 1 : -1;
   bool swapped = false;
   int u1 = x1, v1 = y1, u2 = x2, v2 = y2;
   if (dy > dx) {
@@ -80,7 +230,6 @@ void WalkLine(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
     v2 = x2;
     std::swap(dx, dy);
   }
-
   int uf = u1, vf = v1, ub = u2, vb = v2;
   if (u1 > u2) {
     uf = u2;
@@ -89,108 +238,30 @@ void WalkLine(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
     vb = v1;
   }
 
+  WalkShape w;
+  w.dx = dx;
+  w.dy = dy;
+  w.steep = 4 * dy - 2 * dx >= 0;
+  w.umax = (swapped ? kFrameHeight : kFrameWidth) - 1;
+  w.vmax = (swapped ? kFrameWidth : kFrameHeight) - 1;
+  w.u_index = swapped ? kFrameWidth : 1;
+  w.v_index = swapped ? 1 : kFrameWidth;
+
   const int passes = (dx - 1) / 4;
   const int leftover = (dx - 1) % 4;
+  const int forward_count = 2 * passes + std::min(leftover, 2) + 1;
+  const int backward_count = 2 * passes + 1;  // without a third leftover pixel
 
-  PlotPixel(frame, uf, vf, swapped);
-  if (leftover < 0) return;
-  PlotPixel(frame, ub, vb, swapped);
-
-  const int incr2 = 4 * dy - 2 * dx;
-  if (incr2 < 0) {
-    // Gentle: patterns 1, 2 and 3.
-    const int c = 2 * dy;
-    const int incr1 = 2 * c;
-    int d = incr1 - dx;
-    for (int i = 0; i < passes; ++i) {
-      if (d < 0) {
-        PlotPixel(frame, uf + 1, vf, swapped);
-        PlotPixel(frame, uf + 2, vf, swapped);
-        PlotPixel(frame, ub - 1, vb, swapped);
-        PlotPixel(frame, ub - 2, vb, swapped);
-        d += incr1;
-      } else {
-        if (d < c) {
-          PlotPixel(frame, uf + 1, vf, swapped);
-          PlotPixel(frame, uf + 2, vf + step, swapped);
-          PlotPixel(frame, ub - 1, vb, swapped);
-          PlotPixel(frame, ub - 2, vb - step, swapped);
-        } else {
-          PlotPixel(frame, uf + 1, vf + step, swapped);
-          PlotPixel(frame, uf + 2, vf + step, swapped);
-          PlotPixel(frame, ub - 1, vb - step, swapped);
-          PlotPixel(frame, ub - 2, vb - step, swapped);
-        }
-        vf += step;
-        vb -= step;
-        d += incr2;
-      }
-      uf += 2;
-      ub -= 2;
-    }
-    if (leftover > 0) {
-      if (d < 0) {
-        PlotPixel(frame, uf + 1, vf, swapped);
-        if (leftover > 1) PlotPixel(frame, uf + 2, vf, swapped);
-        if (leftover > 2) PlotPixel(frame, ub - 1, vb, swapped);
-      } else if (d < c) {
-        PlotPixel(frame, uf + 1, vf, swapped);
-        if (leftover > 1) PlotPixel(frame, uf + 2, vf + step, swapped);
-        if (leftover > 2) PlotPixel(frame, ub - 1, vb, swapped);
-      } else {
-        PlotPixel(frame, uf + 1, vf + step, swapped);
-        if (leftover > 1) PlotPixel(frame, uf + 2, vf + step, swapped);
-        if (leftover > 2) PlotPixel(frame, ub - 1, vb - step, swapped);
-      }
-    }
-  } else {
-    // Steep: patterns 4, 2 and 3.
-    const int c = 2 * (dy - dx);
-    const int incr1 = 2 * c;
-    int d = incr1 + dx;
-    for (int i = 0; i < passes; ++i) {
-      if (d > 0) {
-        PlotPixel(frame, uf + 1, vf + step, swapped);
-        PlotPixel(frame, uf + 2, vf + 2 * step, swapped);
-        PlotPixel(frame, ub - 1, vb - step, swapped);
-        PlotPixel(frame, ub - 2, vb - 2 * step, swapped);
-        vf += 2 * step;
-        vb -= 2 * step;
-        d += incr1;
-      } else {
-        if (d < c) {
-          PlotPixel(frame, uf + 1, vf, swapped);
-          PlotPixel(frame, uf + 2, vf + step, swapped);
-          PlotPixel(frame, ub - 1, vb, swapped);
-          PlotPixel(frame, ub - 2, vb - step, swapped);
-        } else {
-          PlotPixel(frame, uf + 1, vf + step, swapped);
-          PlotPixel(frame, uf + 2, vf + step, swapped);
-          PlotPixel(frame, ub - 1, vb - step, swapped);
-          PlotPixel(frame, ub - 2, vb - step, swapped);
-        }
-        vf += step;
-        vb -= step;
-        d += incr2;
-      }
-      uf += 2;
-      ub -= 2;
-    }
-    if (leftover > 0) {
-      if (d > 0) {
-        PlotPixel(frame, uf + 1, vf + step, swapped);
-        if (leftover > 1) PlotPixel(frame, uf + 2, vf + 2 * step, swapped);
-        if (leftover > 2) PlotPixel(frame, ub - 1, vb - step, swapped);
-      } else if (d < c) {
-        PlotPixel(frame, uf + 1, vf, swapped);
-        if (leftover > 1) PlotPixel(frame, uf + 2, vf + step, swapped);
-        if (leftover > 2) PlotPixel(frame, ub - 1, vb, swapped);
-      } else {
-        PlotPixel(frame, uf + 1, vf + step, swapped);
-        if (leftover > 1) PlotPixel(frame, uf + 2, vf + step, swapped);
-        if (leftover > 2) PlotPixel(frame, ub - 1, d > c ? vb - step : vb, swapped);
-      }
-    }
+  const bool inside =
+      uf >= 0 && ub <= w.umax && std::min(vf, vb) >= 0 && std::max(vf, vb) <= w.vmax;
+  RunHalf(pixels, colour, w, uf, vf, 1, step, forward_count, inside);
+  RunHalf(pixels, colour, w, ub, vb, -1, -step, backward_count, inside);
+  if (leftover == 3) {
+    // The third leftover pixel; in the steep case its tie rounds back.
+    const int m = backward_count;
+    const int u = ub - m;
+    const int v = vb - step * static_cast<int>(MinorOffset(w, m, w.steep));
+    PlotPixel(frame, u, v, swapped);
   }
 }
 
@@ -213,6 +284,11 @@ void DrawLine(Canvas& canvas, int x1, int y1, int x2, int y2, int colour) {
   if (!(InWalkRange(ax) && InWalkRange(ay) && InWalkRange(bx) && InWalkRange(by)) &&
       !ClipToWalkRange(ax, ay, bx, by)) {
     return;
+  }
+  if (canvas.frame.line_log) {
+    canvas.frame.line_log->push_back({static_cast<int>(ax), static_cast<int>(ay),
+                                      static_cast<int>(bx), static_cast<int>(by),
+                                      canvas.frame.line_colour});
   }
   WalkLine(canvas.frame, static_cast<int>(ax), static_cast<int>(ay), static_cast<int>(bx),
            static_cast<int>(by));

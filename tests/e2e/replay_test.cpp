@@ -352,6 +352,171 @@ TEST(Replay, OpenForAClosedShapeInFullSegmentEditReturnsToShapeView) {
   EXPECT_EQ(s["menus"]["main"]["40039"]["checked"], true);
 }
 
+TEST(Replay, ClicksFollowTheLastMouseMessageBeforeTheFrame) {
+  struct Case {
+    const char* name;
+    std::string messages;
+    const char* mode;
+    int swap_mark;
+  };
+  const Case cases[] = {
+      // A move while the button is still down keeps the click.
+      {"down then move", "mouse ldown " + Cell(5) + "\nmouse move " + Cell(6) + "\n", "ShapeView",
+       -1},
+      // Released and moved before the frame: the move clears the flags.
+      {"down, up, move",
+       "mouse ldown " + Cell(5) + "\nmouse lup " + Cell(5) + "\nmouse move " + Cell(6) + "\n",
+       "LevelSelect", -1},
+      // Both buttons: the level opens and the right click is dropped.
+      {"left and right", "mouse ldown " + Cell(5) + "\nmouse rdown " + Cell(5) + "\n", "ShapeView",
+       -1},
+      // An explicit WPARAM wins over the buttons held.
+      {"explicit flags", "mouse move " + Cell(5) + " 2\n", "LevelSelect", 5},
+  };
+  for (const Case& c : cases) {
+    Replay r;
+    const ReplayOutcome out =
+        r.Run(r.LoadScript() + c.messages + "frame\ndump state " + r.P("s.json"));
+    ASSERT_EQ(out.exit_code, 0) << c.name << ": " << out.error;
+    const json s = r.State("s.json");
+    EXPECT_EQ(s["mode"], c.mode) << c.name;
+    EXPECT_EQ(s["swap_mark"], c.swap_mark) << c.name;
+    EXPECT_EQ(s["mouse_buttons"], 0) << c.name;
+  }
+}
+
+TEST(Replay, KeysActOnlyWithTheWindowInTheForeground) {
+  Replay r;
+  const ReplayOutcome out =
+      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\nforeground off\nkey down F1\n" +
+            "frame\ndump state " + r.P("background.json") + "\nforeground on\nframe\n" +
+            "dump state " + r.P("s.json") + "\nframe 3\n");
+  ASSERT_EQ(out.exit_code, 0) << out.error;
+  EXPECT_EQ(r.State("background.json")["mode"], "ShapeView");
+  const json s = r.State("s.json");
+  EXPECT_EQ(s["mode"], "LevelSelect");
+  EXPECT_EQ(s["menus"]["main"]["40028"]["enabled"], false);
+  EXPECT_EQ(s["menus"]["main"]["40021"]["enabled"], false);
+}
+
+TEST(Replay, StartUpAnimationPacesItselfAndStopsBetweenFrames) {
+  Replay r;
+  const ReplayOutcome out = r.Run(
+      "frame 5\ndump state " + r.P("a.json") + "\nanswer dialog enter\ncommand 40059\ndump state " +
+      r.P("b.json") + "\nframe\ndump state " + r.P("c.json") + "\ndump frame " + r.P("f.png"));
+  ASSERT_EQ(out.exit_code, 0) << out.error;
+  const json a = r.State("a.json");
+  const json b = r.State("b.json");
+  EXPECT_EQ(a["attract_frame_count"], b["attract_frame_count"]);
+  EXPECT_EQ(a["attract_scale"], b["attract_scale"]);
+  EXPECT_NE(r.State("c.json")["attract_scale"], a["attract_scale"]);
+  EXPECT_GT(r.platform.TimeMs(), 0u);  // the animation's waits moved the clock
+  const std::vector<std::string> expected = {"dialog open \"About Wellory\"",
+                                             "dialog close \"About Wellory\""};
+  EXPECT_EQ(r.log, expected);
+  const auto png = ReadAll(r.dir.path() / "f.png");
+  ASSERT_GE(png.size(), 8u);
+  EXPECT_EQ(png[1], 'P');
+  EXPECT_EQ(png[2], 'N');
+  EXPECT_EQ(png[3], 'G');
+}
+
+TEST(Replay, LevelSelectFrameShowsHoverMarkAndGrid) {
+  Replay r;
+  const ReplayOutcome out = r.Run(r.LoadScript() + "mouse move " + Cell(6) + "\nmouse rdown " +
+                                  Cell(9) + "\nframe\nmouse rup " + Cell(9) + "\nmouse move " +
+                                  Cell(6) + "\nframe\nframe\ndump frame " + r.P("f.pgm"));
+  ASSERT_EQ(out.exit_code, 0) << out.error;
+  const auto pgm = ReadAll(r.dir.path() / "f.pgm");
+  const std::string header = "P5 520 650 255\n";
+  ASSERT_EQ(pgm.size(), header.size() + 520u * 650u);
+  const auto at = [&](int x, int y) { return pgm[header.size() + 520u * y + x]; };
+  // Level 9's outline in red (marked), level 6's in yellow (hovered), grid grey.
+  int red = 0, yellow = 0, blue = 0;
+  for (int y = 64; y < 192 + 128 * 3; ++y)
+    for (int x = 4; x < 516; ++x) {
+      const int c = at(x, y);
+      const int level = (x - 4) / 128 + 4 * ((y - 64) / 128);
+      if (c == 31) red += level == 9 ? 1 : -1000;
+      if (c == 111) yellow += level == 6 ? 1 : -1000;
+      if (c == 63) ++blue;
+    }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(yellow, 0);
+  EXPECT_GT(blue, 0);
+  EXPECT_EQ(at(4, 300), 116);  // a grid line away from the hovered cell
+}
+
+TEST(Replay, DialogsAndQuestionsAreAnsweredFromTheScript) {
+  Replay r;
+  const ReplayOutcome out =
+      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\n" +
+            "answer dialog set 1000 \"abc\" enter set 1000 \"30\" click 1001\ncommand 40051\n" +
+            "dump state " + r.P("step.json") + "\ncommand 40034\ncommand 40020\nanswer box no\n" +
+            "command 40052\ndump state " + r.P("kept.json") + "\nanswer box yes\ncommand 40052\n" +
+            "dump state " + r.P("undone.json"));
+  ASSERT_EQ(out.exit_code, 0) << out.error;
+  EXPECT_EQ(r.State("step.json")["angle_step"], 30.0);
+  EXPECT_EQ(r.State("kept.json")["mode"], "SegmentEdit");
+  EXPECT_EQ(r.State("undone.json")["mode"], "ShapeView");
+  const std::vector<std::string> tail(r.log.end() - 5, r.log.end());
+  const std::vector<std::string> expected = {
+      "dialog open \"Angle Step\"", "box warning \"Please enter a number\"",
+      "dialog close \"Angle Step\"", "box question \"Undo all changes?\" -> no",
+      "box question \"Undo all changes?\" -> yes"};
+  EXPECT_EQ(tail, expected);
+  // Undo put back the shape as it was opened: the rotation is gone.
+  const auto rom = MakeRomBytes();
+  const std::size_t x00 = kTablesOffset + offsetof(ShapeTables, x_bytes);
+  EXPECT_EQ(r.editor.tables().x_bytes[0][0], rom[x00]);
+}
+
+TEST(Replay, ContextMenuUndoRunsAfterTheSegmentControlsHaveFinished) {
+  Replay r;
+  // Lengthen segment 0 for a few frames, then choose Undo from the context
+  // menu: the frame's remaining segment steps run first, then Undo puts the
+  // shape back whole and leaves SegmentEdit.
+  std::string stretch;
+  for (int i = 0; i < 3; ++i) stretch += "key down PRIOR\nframe\nkey up PRIOR\n";
+  const ReplayOutcome out =
+      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\ncommand 40020\n" + stretch +
+            "answer box yes\nanswer menu 40052\n" +
+            "key down PRIOR\nmouse rdown 50 60\nframe\nkey up PRIOR\ndump state " + r.P("s.json"));
+  ASSERT_EQ(out.exit_code, 0) << out.error;
+  EXPECT_EQ(r.State("s.json")["mode"], "ShapeView");
+  const auto rom = MakeRomBytes();
+  const std::size_t xs = kTablesOffset + offsetof(ShapeTables, x_bytes);
+  const std::size_t ys = kTablesOffset + offsetof(ShapeTables, y_bytes);
+  for (int p = 0; p < kPointCount; ++p) {
+    EXPECT_EQ(r.editor.tables().x_bytes[0][p], rom[xs + p]) << p;
+    EXPECT_EQ(r.editor.tables().y_bytes[0][p], rom[ys + p]) << p;
+    EXPECT_EQ(r.editor.data.coords.shape_x[0][p], rom[xs + p]) << p;
+  }
+}
+
+TEST(Replay, ModeCommandsLeaveNoClickPending) {
+  struct Case {
+    const char* command;
+    const char* mode;
+  };
+  for (const Case& c :
+       {Case{"40020", "SegmentEdit"}, Case{"40038", "SegmentEdit"}, Case{"40021", "LevelSelect"}}) {
+    const std::string command = c.command;
+    Replay r;
+    const ReplayOutcome out =
+        r.Run(r.LoadScript() + "mouse ldown " + Cell(2) + "\nframe\nmouse ldown " + Cell(7) +
+              "\nmouse rdown " + Cell(7) + "\ncommand " + command + "\nframe\nframe\n" +
+              "dump state " + r.P("s.json"));
+    ASSERT_EQ(out.exit_code, 0) << command << ": " << out.error;
+    for (const std::string& line : r.log)
+      EXPECT_EQ(line.rfind("menu popup", 0), std::string::npos) << command;
+    const json s = r.State("s.json");
+    EXPECT_EQ(s["mouse_buttons"], 0) << command;
+    EXPECT_EQ(s["mode"], c.mode) << command;  // the pending click opened nothing
+    EXPECT_EQ(s["swap_mark"], -1) << command;
+  }
+}
+
 TEST(Replay, SizeFollowsTheWidth) {
   Replay r;
   ASSERT_EQ(r.Run("size 268\ndump state " + r.P("a.json") + "\nsize 0\ndump state " +

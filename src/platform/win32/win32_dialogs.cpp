@@ -1,0 +1,209 @@
+#include "platform/win32/win32_dialogs.h"
+
+#include <string>
+
+namespace wellory {
+
+namespace {
+
+void PushWide(std::vector<WORD>& words, const std::string& text) {
+  if (!text.empty()) {
+    const int n =
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (n > 0) {
+      std::wstring wide(static_cast<std::size_t>(n), L'\0');
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+      for (wchar_t c : wide) words.push_back(static_cast<WORD>(c));
+    }
+  }
+  words.push_back(0);
+}
+
+void PushDword(std::vector<WORD>& words, DWORD value) {
+  words.push_back(static_cast<WORD>(value & 0xFFFFu));
+  words.push_back(static_cast<WORD>(value >> 16));
+}
+
+void PushShort(std::vector<WORD>& words, int value) {
+  words.push_back(static_cast<WORD>(static_cast<std::uint16_t>(static_cast<std::int16_t>(value))));
+}
+
+void AlignToDword(std::vector<WORD>& words) {
+  if (words.size() % 2 != 0) words.push_back(0);
+}
+
+struct DialogContext {
+  const DialogHandler* handler = nullptr;
+};
+
+INT_PTR CALLBACK TemplateDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    auto* context = reinterpret_cast<DialogContext*>(lparam);
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
+    Win32DialogView view(dialog);
+    return (*context->handler)(view, DialogEvent::Init, 0, 0) ? TRUE : FALSE;
+  }
+  auto* context = reinterpret_cast<DialogContext*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (!context) return FALSE;
+  if (message == WM_COMMAND) {
+    Win32DialogView view(dialog);
+    const int id = static_cast<int>(LOWORD(wparam));
+    const int code = static_cast<int>(HIWORD(wparam));
+    return (*context->handler)(view, DialogEvent::Command, id, code) ? TRUE : FALSE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+WORD ControlClassAtom(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Edit:
+      return 0x0081;
+    case ControlKind::PushButton:
+    case ControlKind::DefaultPushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::GroupBox:
+      return 0x0080;
+    case ControlKind::Label:
+    case ControlKind::Icon:
+    case ControlKind::Picture:
+      return 0x0082;
+  }
+  return 0x0082;
+}
+
+DWORD ControlStyle(const DialogControl& control) {
+  DWORD kind_bits = 0;
+  switch (control.kind) {
+    case ControlKind::Edit:
+      kind_bits = ES_LEFT;
+      break;
+    case ControlKind::Label:
+      kind_bits = SS_LEFT | WS_GROUP;
+      break;
+    case ControlKind::PushButton:
+      kind_bits = BS_PUSHBUTTON;
+      break;
+    case ControlKind::DefaultPushButton:
+      kind_bits = BS_DEFPUSHBUTTON;
+      break;
+    case ControlKind::CheckBox:
+      kind_bits = BS_AUTOCHECKBOX;
+      break;
+    case ControlKind::Icon:
+      kind_bits = SS_ICON;
+      break;
+    case ControlKind::GroupBox:
+      kind_bits = BS_GROUPBOX;
+      break;
+    case ControlKind::Picture:
+      // The bitmap is centred in the control, which keeps its template size.
+      kind_bits = SS_BITMAP | SS_CENTERIMAGE;
+      break;
+  }
+  return WS_CHILD | WS_VISIBLE | kind_bits | static_cast<DWORD>(control.style);
+}
+
+std::vector<WORD> BuildDialogTemplate(const DialogTemplate& dialog) {
+  std::vector<WORD> words;
+  const DWORD dialog_style = static_cast<DWORD>(dialog.style);
+  PushDword(words, dialog_style);
+  PushDword(words, 0);  // extended style
+  words.push_back(static_cast<WORD>(dialog.controls.size()));
+  PushShort(words, dialog.x);
+  PushShort(words, dialog.y);
+  PushShort(words, dialog.width);
+  PushShort(words, dialog.height);
+  words.push_back(0);  // no menu
+  words.push_back(0);  // the predefined dialog class
+  PushWide(words, dialog.caption);
+  if (dialog_style & DS_SETFONT) {
+    words.push_back(static_cast<WORD>(dialog.font_points));
+    PushWide(words, dialog.font_name);
+  }
+  for (const DialogControl& control : dialog.controls) {
+    AlignToDword(words);
+    PushDword(words, ControlStyle(control));
+    PushDword(words, static_cast<DWORD>(control.ex_style));
+    PushShort(words, control.x);
+    PushShort(words, control.y);
+    PushShort(words, control.width);
+    PushShort(words, control.height);
+    PushShort(words, control.id);  // -1 becomes 0xFFFF, the static id
+    words.push_back(0xFFFF);
+    words.push_back(ControlClassAtom(control.kind));
+    if (control.kind == ControlKind::Icon || control.kind == ControlKind::Picture) {
+      words.push_back(0xFFFF);  // the text is a resource number
+      words.push_back(static_cast<WORD>(control.resource));
+    } else {
+      PushWide(words, control.text);
+    }
+    words.push_back(0);  // no creation data
+  }
+  return words;
+}
+
+void RunModalDialog(HINSTANCE instance, HWND owner, const DialogTemplate& dialog,
+                    const DialogHandler& handler) {
+  const std::vector<WORD> words = BuildDialogTemplate(dialog);
+  DialogContext context;
+  context.handler = &handler;
+  DialogBoxIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()), owner,
+                          TemplateDialogProc, reinterpret_cast<LPARAM>(&context));
+}
+
+std::string Win32DialogView::GetItemText(int id, int max_chars) {
+  if (max_chars <= 0) return {};
+  std::string buffer(static_cast<std::size_t>(max_chars), '\0');
+  const UINT n = GetDlgItemTextA(dialog_, id, buffer.data(), max_chars);
+  buffer.resize(n < static_cast<UINT>(max_chars) ? n : static_cast<UINT>(max_chars - 1));
+  return buffer;
+}
+
+void Win32DialogView::SetItemText(int id, const std::string& text) {
+  SetDlgItemTextA(dialog_, id, text.c_str());
+}
+
+void Win32DialogView::SetCheck(int id, bool checked) {
+  CheckDlgButton(dialog_, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void Win32DialogView::EnableItem(int id, bool enabled) {
+  EnableWindow(GetDlgItem(dialog_, id), enabled ? TRUE : FALSE);
+}
+
+BoxAnswer Win32DialogView::ShowMessageBox(const MessageBoxRequest& request) {
+  return ShowWin32MessageBox(dialog_, request);
+}
+
+void Win32DialogView::EndDialog(int result) {
+  ::EndDialog(dialog_, result);
+}
+
+BoxAnswer ShowWin32MessageBox(HWND owner, const MessageBoxRequest& request) {
+  UINT type = request.icon == BoxIcon::Question ? MB_ICONQUESTION : MB_ICONWARNING;
+  switch (request.buttons) {
+    case BoxButtons::Ok:
+      type |= MB_OK;
+      break;
+    case BoxButtons::OkCancel:
+      type |= MB_OKCANCEL;
+      break;
+    case BoxButtons::YesNo:
+      type |= MB_YESNO;
+      break;
+  }
+  switch (MessageBoxA(owner, request.text.c_str(), request.caption.c_str(), type)) {
+    case IDOK:
+      return BoxAnswer::Ok;
+    case IDYES:
+      return BoxAnswer::Yes;
+    case IDNO:
+      return BoxAnswer::No;
+    default:
+      return BoxAnswer::Cancel;
+  }
+}
+
+}  // namespace wellory

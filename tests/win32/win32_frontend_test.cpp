@@ -1,0 +1,430 @@
+// Tests of what only the Windows front end does: menus rendered from the
+// model, dialogs built from the templates, and the window sized against the
+// real frame. A console program; it runs under Wine in the smoke test and
+// ends with the usual "N passed, N failed" line.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/menu_model.h"
+#include "app/modes.h"
+#include "dialog_resources.h"
+#include "edit/dialogs.h"
+#include "platform/win32/win32_dialogs.h"
+#include "platform/win32/win32_menus.h"
+#include "platform/win32/win32_platform.h"
+
+namespace wellory {
+namespace {
+
+struct Checker {
+  std::string test;
+  int failures = 0;
+  void Check(bool ok, const std::string& what, int line) {
+    if (ok) return;
+    ++failures;
+    std::printf("  FAILED %s (line %d): %s\n", test.c_str(), line, what.c_str());
+  }
+};
+
+#define CHECK(c, cond, what) (c).Check((cond), (what), __LINE__)
+
+std::string Describe(const MenuItem& item) {
+  if (item.separator) return "separator";
+  std::string d = "\"" + item.text + "\" " + std::to_string(item.command);
+  if (item.grayed) d += " grayed";
+  if (item.checked) d += item.radio ? " radio" : " checked";
+  return d;
+}
+
+// Everything a menu shows: texts, commands, marks, graying, nesting. A radio
+// flag on an unchecked item shows nothing and is not compared.
+void CompareMenus(Checker& c, const Menu& shown, const Menu& model, const std::string& where) {
+  CHECK(c, shown.items.size() == model.items.size(),
+        where + ": " + std::to_string(shown.items.size()) + " items shown, model has " +
+            std::to_string(model.items.size()));
+  const std::size_t n = std::min(shown.items.size(), model.items.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const MenuItem& s = shown.items[i];
+    const MenuItem& m = model.items[i];
+    const std::string at = where + "[" + std::to_string(i) + "]";
+    CHECK(c, s.separator == m.separator, at + " separator");
+    if (m.separator) continue;
+    const bool same = s.text == m.text && s.command == m.command && s.grayed == m.grayed &&
+                      s.checked == m.checked && (!m.checked || s.radio == m.radio);
+    CHECK(c, same, at + ": shown " + Describe(s) + ", model " + Describe(m));
+    CHECK(c, s.is_submenu() == m.is_submenu(), at + " submenu");
+    if (m.is_submenu()) CompareMenus(c, s.submenu, m.submenu, at + " " + m.text);
+  }
+}
+
+Menu ChangedMainMenu() {
+  Menu menu = MakeMainMenu();
+  // What the mode entries and the display commands do to it.
+  const int n = GetMenuItemCount(menu);
+  for (int p = 1; p <= n - 2; ++p) {
+    Menu* sub = GetSubMenu(menu, p);
+    for (int i = 0; sub && i < GetMenuItemCount(*sub); ++i) {
+      EnableMenuItem(*sub, i, kMfByPosition | kMfGrayed);
+    }
+  }
+  SetMenuItemText(menu, cmd::kEditLevel, "&End Edit");
+  CheckMenuRadioItem(menu, cmd::kView3d, cmd::kView2d, cmd::kView2d);
+  CheckMenuRadioItem(menu, cmd::kOpen, cmd::kClosed, cmd::kClosed);
+  SetMenuItemState(menu, cmd::kClaw, 0);
+  SetMenuItemState(menu, cmd::kSaveRom, 0);
+  return menu;
+}
+
+void TestMenusBuiltFromModel(Checker& c) {
+  const Menu models[] = {MakeMainMenu(), MakePopupMenu(), ChangedMainMenu()};
+  const char* names[] = {"bar 101", "popup 103", "changed bar"};
+  for (int k = 0; k < 3; ++k) {
+    HMENU handle = BuildMenu(models[k], false);
+    CHECK(c, MenuMatchesStructure(handle, models[k]), std::string(names[k]) + " structure");
+    CompareMenus(c, ReadMenu(handle), models[k], names[k]);
+    DestroyMenu(handle);
+  }
+}
+
+void TestMenusKeptInStep(Checker& c) {
+  HMENU handle = BuildMenu(MakeMainMenu(), false);
+  const Menu changed = ChangedMainMenu();
+  HMENU before = handle;
+  CHECK(c, !SyncMenu(handle, changed, false), "same structure updates in place");
+  CHECK(c, handle == before, "the same HMENU is kept");
+  CompareMenus(c, ReadMenu(handle), changed, "updated bar");
+  // And back: marks and graying are cleared again, not only set.
+  const Menu fresh = MakeMainMenu();
+  SyncMenu(handle, fresh, false);
+  CompareMenus(c, ReadMenu(handle), fresh, "restored bar");
+  // Another structure replaces the menu.
+  Menu shorter = MakeMainMenu();
+  shorter.items.pop_back();
+  CHECK(c, SyncMenu(handle, shorter, false), "a different structure rebuilds");
+  CompareMenus(c, ReadMenu(handle), shorter, "rebuilt bar");
+  DestroyMenu(handle);
+}
+
+std::string Describe(const RECT& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  std::string s = name;
+  for (char& ch : s) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  return s;
+}
+
+std::string TextOf(HWND window) {
+  char text[256] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM) {
+  return FALSE;
+}
+
+void TestDialogTemplates(Checker& c) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  for (int id : {kDialogAngleStep, kDialogScalePoints, kDialogScaleLevel, kDialogAbout}) {
+    const DialogTemplate& dialog = DialogResource(id);
+    const std::string where = "dialog " + std::to_string(id);
+    const std::vector<WORD> words = BuildDialogTemplate(dialog);
+    HWND window = CreateDialogIndirectParamA(
+        instance, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()), nullptr, QuietDialogProc, 0);
+    CHECK(c, window != nullptr, where + " is created");
+    if (!window) continue;
+    CHECK(c, TextOf(window) == dialog.caption, where + " caption \"" + TextOf(window) + "\"");
+    const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+    CHECK(c, (style & WS_CAPTION) == WS_CAPTION && (style & WS_POPUP) && !(style & WS_SYSMENU),
+          where + " caption without a system menu");
+
+    // The dialog's own size in dialog units, through the dialog's font.
+    RECT expected{0, 0, dialog.width, dialog.height};
+    MapDialogRect(window, &expected);
+    RECT client{};
+    GetClientRect(window, &client);
+    CHECK(c, client.right == expected.right && client.bottom == expected.bottom,
+          where + " client " + std::to_string(client.right) + "x" + std::to_string(client.bottom) +
+              ", expected " + std::to_string(expected.right) + "x" +
+              std::to_string(expected.bottom));
+
+    auto font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+    LOGFONTA logfont{};
+    CHECK(c, font && GetObjectA(font, sizeof logfont, &logfont) != 0, where + " has a font");
+    CHECK(c, std::string(logfont.lfFaceName) == dialog.font_name,
+          where + " font \"" + std::string(logfont.lfFaceName) + "\"");
+    HDC dc = GetDC(nullptr);
+    const int height = -MulDiv(dialog.font_points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, dc);
+    CHECK(c, logfont.lfHeight == height,
+          where + " font height " + std::to_string(logfont.lfHeight));
+
+    // The controls, in template (and so tab and z) order.
+    HWND child = GetWindow(window, GW_CHILD);
+    for (const DialogControl& control : dialog.controls) {
+      const std::string at =
+          where + " control " + std::to_string(control.id) + " \"" + control.text + "\"";
+      CHECK(c, child != nullptr, at + " exists");
+      if (!child) break;
+      CHECK(c, GetDlgCtrlID(child) == (control.id == -1 ? 0xFFFF : control.id), at + " id");
+      const std::string cls = ClassOf(child);
+      const WORD atom = ControlClassAtom(control.kind);
+      CHECK(c,
+            cls == (atom == 0x0080   ? "button"
+                    : atom == 0x0081 ? "edit"
+                                     : "static"),
+            at + " class " + cls);
+      const auto child_style = static_cast<DWORD>(GetWindowLongA(child, GWL_STYLE));
+      DWORD want = ControlStyle(control) & ~static_cast<DWORD>(WS_VISIBLE);
+      const auto ex = static_cast<DWORD>(GetWindowLongA(child, GWL_EXSTYLE));
+      if (control.kind == ControlKind::Edit && (want & WS_BORDER)) {
+        // The dialog manager draws an edit field's border as a sunken edge.
+        CHECK(c, (child_style & WS_BORDER) || (ex & WS_EX_CLIENTEDGE), at + " border");
+        want &= ~static_cast<DWORD>(WS_BORDER);
+      }
+      CHECK(c, (child_style & want) == want, at + " style");
+      CHECK(c, (ex & control.ex_style) == control.ex_style, at + " extended style");
+      if (control.kind == ControlKind::Icon) {
+        CHECK(c, SendMessageA(child, STM_GETICON, 0, 0) != 0, at + " shows icon 102");
+      } else if (control.kind == ControlKind::Picture) {
+        CHECK(c, SendMessageA(child, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0, at + " shows bitmap");
+      } else if (control.kind != ControlKind::Edit) {
+        CHECK(c, TextOf(child) == control.text, at + " text \"" + TextOf(child) + "\"");
+      }
+      if (control.kind != ControlKind::Icon) {
+        // The dialog manager converts the corner and the size separately.
+        RECT corner{control.x, control.y, 0, 0};
+        RECT size{0, 0, control.width, control.height};
+        MapDialogRect(window, &corner);
+        MapDialogRect(window, &size);
+        const RECT want_rect{corner.left, corner.top, corner.left + size.right,
+                             corner.top + size.bottom};
+        RECT got{};
+        GetWindowRect(child, &got);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&got), 2);
+        CHECK(c, std::memcmp(&got, &want_rect, sizeof got) == 0,
+              at + " place " + Describe(got) + ", expected " + Describe(want_rect));
+      }
+      CHECK(c, ((child_style & WS_DISABLED) != 0) == ((control.style & style::kDisabled) != 0),
+            at + " enabled state");
+      child = GetWindow(child, GW_HWNDNEXT);
+    }
+    CHECK(c, child == nullptr, where + " has no extra controls");
+    DestroyWindow(window);
+  }
+}
+
+// A platform whose dialogs type into their fields and press their buttons
+// once the core's procedure has set them up.
+class ScriptedDialogPlatform : public Win32Platform {
+ public:
+  using Win32Platform::Win32Platform;
+  std::function<void(HWND, DialogView&)> after_init;
+  void RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) override {
+    DialogHandler wrapped = [&](DialogView& view, DialogEvent event, int id, int code) {
+      const bool result = handler(view, event, id, code);
+      if (event == DialogEvent::Init && after_init) {
+        after_init(static_cast<Win32DialogView&>(view).handle(), view);
+      }
+      return result;
+    };
+    RunModalDialog(GetModuleHandleA(nullptr), nullptr, dialog, wrapped);
+  }
+};
+
+void Press(HWND dialog, int id) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void TestDialogsDriveTheCoreProcedures(Checker& c) {
+  ScriptedDialogPlatform platform(GetModuleHandleA(nullptr));
+  auto editor = std::make_unique<Editor>(platform);
+  platform.Bind(*editor);
+
+  // Angle Step shows the value with %g, and OK parses the field back.
+  std::string shown;
+  editor->angle_step = 15.0;
+  platform.after_init = [&](HWND dialog, DialogView& view) {
+    shown = view.GetItemText(kIdEdit, 32);
+    view.SetItemText(kIdEdit, "7.5");
+    // Esc reaches the procedure as IDCANCEL and does not close the dialog;
+    // OK then does.
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    Press(dialog, kIdOk);
+  };
+  ShowAngleStepDialog(*editor);
+  CHECK(c, shown == "15", "Angle Step shows \"" + shown + "\"");
+  CHECK(c, editor->angle_step == 7.5, "Angle Step stored " + std::to_string(editor->angle_step));
+
+  // A field is read through a 32-character buffer: 31 characters at most.
+  std::string read;
+  platform.after_init = [&](HWND dialog, DialogView& view) {
+    view.SetItemText(kIdEdit, std::string(40, '7'));
+    read = view.GetItemText(kIdEdit, 32);
+    Press(dialog, kIdCancel);
+  };
+  ShowAngleStepDialog(*editor);
+  CHECK(c, read.size() == 31, "a long field reads as " + std::to_string(read.size()) + " chars");
+  CHECK(c, editor->angle_step == 7.5, "Cancel keeps the step");
+
+  // Scale Points: the check box starts checked and its click enables the Y
+  // field, through the core's procedure.
+  bool y_enabled_before = true;
+  bool y_enabled_after = false;
+  bool checked = false;
+  platform.after_init = [&](HWND dialog, DialogView&) {
+    checked = IsDlgButtonChecked(dialog, kIdScaleEqually) == BST_CHECKED;
+    y_enabled_before = IsWindowEnabled(GetDlgItem(dialog, kIdEditY)) != FALSE;
+    SendMessageA(GetDlgItem(dialog, kIdScaleEqually), BM_CLICK, 0, 0);
+    y_enabled_after = IsWindowEnabled(GetDlgItem(dialog, kIdEditY)) != FALSE;
+    Press(dialog, kIdCancel);
+  };
+  ShowScalePointsDialog(*editor);
+  CHECK(c, checked, "Scale equally starts checked");
+  CHECK(c, !y_enabled_before, "the Y field starts disabled");
+  CHECK(c, y_enabled_after, "unchecking Scale equally enables the Y field");
+}
+
+void TestWindowSizing(Checker& c) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  RegisterMainWindowClass(instance);
+  auto app = std::make_unique<Win32App>(instance);
+  HWND window = CreateMainWindowHandle(*app, instance);
+  CHECK(c, window != nullptr, "main window is created");
+  if (!window) return;
+
+  // Every client size the scale rule gives comes out exact.
+  for (double scale : {1.0, 0.8, 0.5, 0.4, 0.25}) {
+    const ClientSize want = ClientSizeForScale(scale);
+    SizeWindowForClient(window, want.width, want.height);
+    RECT client{};
+    GetClientRect(window, &client);
+    CHECK(c, client.right == want.width && client.bottom == want.height,
+          "scale " + std::to_string(scale) + ": client " + std::to_string(client.right) + "x" +
+              std::to_string(client.bottom) + ", wanted " + std::to_string(want.width) + "x" +
+              std::to_string(want.height));
+  }
+
+  // WM_SIZING keeps the proportion against the window's real frame: after
+  // moving to the adjusted rectangle the client area is cw by cw*650/520
+  // (width-driven) or ch*520/650 by ch (height-driven).
+  SizeWindowForClient(window, 260, 325);
+  struct Drag {
+    int edge;
+    int dx, dy;  // how far the dragged edge or corner moves
+  };
+  const Drag drags[] = {{WMSZ_RIGHT, 100, 0},  {WMSZ_LEFT, 60, 0},        {WMSZ_BOTTOM, 0, 130},
+                        {WMSZ_TOP, 0, 90},     {WMSZ_BOTTOMRIGHT, 40, 7}, {WMSZ_TOPLEFT, 52, 300},
+                        {WMSZ_BOTTOM, 0, 900}, {WMSZ_RIGHT, 700, 0}};
+  for (const Drag& drag : drags) {
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    RECT proposed = outer;
+    if (drag.edge == WMSZ_LEFT || drag.edge == WMSZ_TOPLEFT || drag.edge == WMSZ_BOTTOMLEFT) {
+      proposed.left -= drag.dx;
+    } else {
+      proposed.right += drag.dx;
+    }
+    if (drag.edge == WMSZ_TOP || drag.edge == WMSZ_TOPLEFT || drag.edge == WMSZ_TOPRIGHT) {
+      proposed.top -= drag.dy;
+    } else {
+      proposed.bottom += drag.dy;
+    }
+    RECT adjusted = proposed;
+    CHECK(c,
+          SendMessageA(window, WM_SIZING, static_cast<WPARAM>(drag.edge),
+                       reinterpret_cast<LPARAM>(&adjusted)) == TRUE,
+          "WM_SIZING returns TRUE");
+    SetWindowPos(window, nullptr, adjusted.left, adjusted.top, adjusted.right - adjusted.left,
+                 adjusted.bottom - adjusted.top, SWP_NOZORDER);
+    RECT client{};
+    GetClientRect(window, &client);
+    const bool height_driven = drag.edge == WMSZ_TOP || drag.edge == WMSZ_BOTTOM;
+    const std::string at = "drag " + std::to_string(drag.edge) + ": client " +
+                           std::to_string(client.right) + "x" + std::to_string(client.bottom);
+    if (height_driven) {
+      CHECK(c, client.bottom <= 650 && client.right == client.bottom * 520 / 650, at);
+    } else {
+      CHECK(c, client.right <= 520 && client.bottom == client.right * 650 / 520, at);
+    }
+    // The edges opposite the dragged ones stay put.
+    const bool moves_left =
+        drag.edge == WMSZ_LEFT || drag.edge == WMSZ_TOPLEFT || drag.edge == WMSZ_BOTTOMLEFT;
+    const bool moves_top =
+        drag.edge == WMSZ_TOP || drag.edge == WMSZ_TOPLEFT || drag.edge == WMSZ_TOPRIGHT;
+    CHECK(c, moves_left ? adjusted.right == outer.right : adjusted.left == outer.left,
+          at + " horizontal anchor");
+    CHECK(c, moves_top ? adjusted.bottom == outer.bottom : adjusted.top == outer.top,
+          at + " vertical anchor");
+  }
+  // The longest drags end at the full frame.
+  RECT client{};
+  GetClientRect(window, &client);
+  CHECK(c, client.right == 520 && client.bottom == 650, "a long drag stops at 520x650");
+  DestroyWindow(window);
+}
+
+void TestStartedWindowShowsTheModel(Checker& c) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  RegisterMainWindowClass(instance);
+  auto app = std::make_unique<Win32App>(instance);
+  HWND window = CreateMainWindowHandle(*app, instance);
+  if (!window) return;
+  StartWin32Editor(*app, SW_HIDE);
+  CompareMenus(c, ReadMenu(GetMenu(window)), app->editor.main_menu, "started bar");
+  CompareMenus(c, ReadMenu(app->platform.popup_menu()), app->editor.popup_menu, "started popup");
+  // Client size for the screen's scale.
+  const ClientSize want = ClientSizeForScale(app->editor.window_scale);
+  RECT rect{};
+  GetClientRect(window, &rect);
+  CHECK(c, rect.right == want.width && rect.bottom == want.height, "started client size");
+  DestroyWindow(window);
+}
+
+}  // namespace
+}  // namespace wellory
+
+int main() {
+  using namespace wellory;
+  struct Case {
+    const char* name;
+    void (*run)(Checker&);
+  };
+  const Case cases[] = {
+      {"MenusBuiltFromModel", TestMenusBuiltFromModel},
+      {"MenusKeptInStep", TestMenusKeptInStep},
+      {"DialogTemplates", TestDialogTemplates},
+      {"DialogsDriveTheCoreProcedures", TestDialogsDriveTheCoreProcedures},
+      {"WindowSizing", TestWindowSizing},
+      {"StartedWindowShowsTheModel", TestStartedWindowShowsTheModel},
+  };
+  int passed = 0;
+  int failed = 0;
+  for (const Case& test : cases) {
+    Checker checker;
+    checker.test = test.name;
+    test.run(checker);
+    std::printf("%s %s\n", checker.failures == 0 ? "ok  " : "FAIL", test.name);
+    if (checker.failures == 0) {
+      ++passed;
+    } else {
+      ++failed;
+    }
+  }
+  std::printf("%d passed, %d failed\n", passed, failed);
+  std::fflush(stdout);
+  return failed == 0 ? 0 : 1;
+}
