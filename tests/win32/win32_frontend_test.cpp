@@ -4,6 +4,8 @@
 // ends with the usual "N passed, N failed" line.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -391,6 +393,48 @@ void TestStartedWindowShowsTheModel(Checker& c) {
   RECT rect{};
   GetClientRect(window, &rect);
   CHECK(c, rect.right == want.width && rect.bottom == want.height, "started client size");
+
+  // WM_SIZE goes through the scale rule; a minimised window keeps its scale
+  // (its client width of 0 would otherwise collapse the restored window).
+  SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(260, 300));
+  GetClientRect(window, &rect);
+  CHECK(c, app->editor.window_scale == 0.5, "WM_SIZE 260 gives scale 0.5");
+  CHECK(c, rect.right == 260 && rect.bottom == 325,
+        "WM_SIZE 260 gives a client of " + std::to_string(rect.right) + "x" +
+            std::to_string(rect.bottom));
+  SendMessageA(window, WM_SIZE, SIZE_MINIMIZED, 0);
+  CHECK(c, app->editor.window_scale == 0.5, "a minimised window keeps its scale");
+
+  // A file dropped on the window loads as the command line's does.
+  char dir[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, dir);
+  const std::string path = std::string(dir) + "wellory-drop-test.118";
+  {
+    std::vector<unsigned char> rom(2048, 0);
+    rom[0] = 0x3B;
+    rom[1] = 0x01;
+    rom[2] = 0xCE;
+    rom[3] = 0x3C;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file) {
+      std::fwrite(rom.data(), 1, rom.size(), file);
+      std::fclose(file);
+    }
+  }
+  std::wstring wide(path.begin(), path.end());
+  const std::size_t bytes = sizeof(DROPFILES) + (wide.size() + 2) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GHND, bytes);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), wide.c_str(),
+              (wide.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  CHECK(c, app->editor.mode == EditorMode::Attract, "starts in the start-up animation");
+  SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  CHECK(c, app->editor.mode == EditorMode::LevelSelect, "a dropped ROM opens the level select");
+  CHECK(c, !app->editor.mouse_latch, "a dropped file sets no click latch");
+  std::remove(path.c_str());
   DestroyWindow(window);
 }
 
@@ -416,8 +460,10 @@ int main() {
   for (const Case& test : cases) {
     Checker checker;
     checker.test = test.name;
+    const ULONGLONG start = GetTickCount64();
     test.run(checker);
-    std::printf("%s %s\n", checker.failures == 0 ? "ok  " : "FAIL", test.name);
+    std::printf("%s %s (%llu ms)\n", checker.failures == 0 ? "ok  " : "FAIL", test.name,
+                static_cast<unsigned long long>(GetTickCount64() - start));
     if (checker.failures == 0) {
       ++passed;
     } else {
