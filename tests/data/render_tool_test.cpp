@@ -268,8 +268,11 @@ TEST_F(RenderToolTest, AllWritesEveryLevelAndTheGrid) {
             0);
   EXPECT_EQ(testing::SlurpText(dir_ / "all" / "grid.png"), testing::SlurpText(dir_ / "grid.png"));
 
-  const auto missing = testing::RunTool(dir_, {"render", "d.118", "--all", "nope"});
-  EXPECT_EQ(missing.exit_code, 2);
+  // A missing directory is made; a file in the way is refused.
+  ASSERT_EQ(testing::RunTool(dir_, {"render", "d.118", "--all", "new/dir"}).exit_code, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "new" / "dir" / "grid.png"));
+  const auto blocked = testing::RunTool(dir_, {"render", "d.118", "--all", "d.118"});
+  EXPECT_EQ(blocked.exit_code, 2);
   const auto both = testing::RunTool(dir_, {"render", "d.118", "--all", "all", "--out", "x.png"});
   EXPECT_EQ(both.exit_code, 2);
   const auto neither = testing::RunTool(dir_, {"render", "d.118"});
