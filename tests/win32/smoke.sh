@@ -136,13 +136,16 @@ for p in 4,300 516,300 200,64 200,576; do
 done
 
 # Between frames the thread idles: CPU time over two seconds.
+# The process is the one of this prefix whose command line names wellory.exe.
 pid=""
-for p in $(pgrep -f 'wellory.exe' || true); do
-  if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
-    case "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" in
-      *explorer*) ;;
-      *) pid=$p ;;
-    esac
+for d in /proc/[0-9]*; do
+  case "$(tr '\0' ' ' <"$d/cmdline" 2>/dev/null)" in
+    *explorer*) continue ;;
+    *wellory.exe*) ;;
+    *) continue ;;
+  esac
+  if tr '\0' '\n' <"$d/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+    pid=${d#/proc/}
   fi
 done
 if [ -n "$pid" ]; then
