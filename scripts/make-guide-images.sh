@@ -66,7 +66,6 @@ render kaleidoscope-2-saved my-levels.118 --level 2
 run copy-shape
 render copy-1-saved my-levels.118 --grid --hover 16
 
-render perspective-1-before my-levels.118 --level 8
 run perspective
 render perspective-4-saved my-levels.118 --level 8
 
