@@ -136,13 +136,16 @@ for p in 4,300 516,300 200,64 200,576; do
 done
 
 # Between frames the thread idles: CPU time over two seconds.
+# The process is the one of this prefix whose command line names wellory.exe.
 pid=""
-for p in $(pgrep -f 'wellory.exe' || true); do
-  if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
-    case "$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null)" in
-      *explorer*) ;;
-      *) pid=$p ;;
-    esac
+for d in /proc/[0-9]*; do
+  case "$({ tr '\0' ' ' <"$d/cmdline"; } 2>/dev/null)" in
+    *explorer*) continue ;;
+    *wellory.exe*) ;;
+    *) continue ;;
+  esac
+  if { tr '\0' '\n' <"$d/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+    pid=${d#/proc/}
   fi
 done
 if [ -n "$pid" ]; then
@@ -176,11 +179,22 @@ diff=$(compare -metric AE "$out/level6.png" "$out/level6-expected.png" "$out/lev
 log "level 6: $diff pixels differ from wellory-tool render --level 6"
 [ "$diff" = "0" ] || fail "the shape view of level 6 differs from the rendered frame ($diff pixels)"
 
-# Close: Alt+F4 asks "Exit Wellory?"; OK ends the program.
-xdotool mousemove "$((cx + 260))" "$((cy + 600))"
+# The keyboard is polled: Z held down turns the shape by the angle step (a
+# tap between two polls is no press).
 # Keys go to the X window with the input focus; a desktop closed earlier on
 # this display may have left it nowhere.
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool keydown z
+sleep 0.3
+xdotool keyup z
+sleep 0.5
+client_shot level6-turned
+turned=$(compare -metric AE "$out/level6-turned.png" "$out/level6-expected.png" null: 2>&1 || true)
+log "after Z: $turned pixels differ"
+[ "$turned" != "0" ] || fail "Z did not turn the shape"
+
+# Close: Alt+F4 asks "Exit Wellory?"; OK ends the program.
+xdotool mousemove "$((cx + 260))" "$((cy + 600))"
 xdotool key alt+F4
 box=$(timeout 15 xdotool search --sync --onlyvisible --name '^Wellory$' 2>/dev/null | head -n 1) ||
   fail "Alt+F4 did not ask \"Exit Wellory?\""

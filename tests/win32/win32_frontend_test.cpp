@@ -432,6 +432,26 @@ void TestStartedWindowShowsTheModel(Checker& c) {
   SendMessageA(window, WM_SIZE, SIZE_MINIMIZED, 0);
   CHECK(c, app->editor.window_scale == 0.5, "a minimised window keeps its scale");
 
+  // Below the platform's smallest window, and maximised: the window ends at
+  // a client size that matches the scale it ends with.
+  auto consistent = [&](const std::string& what) {
+    RECT now{};
+    GetClientRect(window, &now);
+    const ClientSize want_now = ClientSizeForScale(app->editor.window_scale);
+    CHECK(c, now.right == want_now.width && now.bottom == want_now.height,
+          what + ": client " + std::to_string(now.right) + "x" + std::to_string(now.bottom) +
+              " at scale " + std::to_string(app->editor.window_scale));
+  };
+  for (int width : {0, 20}) {
+    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, 10));
+    consistent("WM_SIZE " + std::to_string(width));
+  }
+  ShowWindow(window, SW_MAXIMIZE);
+  CHECK(c, app->editor.window_scale == 1.0, "maximising sets scale 1");
+  consistent("maximised");
+  ShowWindow(window, SW_RESTORE);
+  consistent("restored");
+
   // A file dropped on the window loads as the command line's does.
   const std::string path = WriteTestRom("wellory-drop-test.118");
   std::wstring wide(path.begin(), path.end());
