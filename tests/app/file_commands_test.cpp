@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -126,6 +127,8 @@ TEST(FileCommands, RefusedFilesShowTheirMessageAndChangeNothing) {
   lower_tld[0] = 't';
   lower_tld[1] = 'l';
   lower_tld[2] = 'd';
+  std::vector<std::uint8_t> bad_level = MakeRomBytes();
+  bad_level[kTablesOffset + offsetof(ShapeTables, level_shape) + 7] = 16;
   std::vector<std::uint8_t> wrong_sig = MakeRomBytes();
   wrong_sig[3] = 0x3D;
   const Case cases[] = {
@@ -137,6 +140,10 @@ TEST(FileCommands, RefusedFilesShowTheirMessageAndChangeNothing) {
       {"lower-case tld", lower_tld, false, "Not a valid TLD file"},
       {"two bytes", {'T', 'L'}, false, "Not a valid TLD file"},
       {"a rom as tld", MakeRomBytes(), false, "Not a valid TLD file"},
+      // Short files are refused whole rather than mixed into what was loaded before.
+      {"signature only", {0x3B, 0x01, 0xCE, 0x3C}, true, "Not a valid Tempest ROM 118 file"},
+      {"short tld", {'T', 'L', 'D', 0, 0}, false, "Not a valid TLD file"},
+      {"level names shape 16", bad_level, true, "Not a valid Tempest ROM 118 file"},
   };
   for (const Case& c : cases) {
     Started t;

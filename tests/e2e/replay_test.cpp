@@ -447,6 +447,76 @@ TEST(Replay, LevelSelectFrameShowsHoverMarkAndGrid) {
   EXPECT_EQ(at(4, 300), 116);  // a grid line away from the hovered cell
 }
 
+TEST(Replay, DialogsAndQuestionsAreAnsweredFromTheScript) {
+  Replay r;
+  const ReplayOutcome out =
+      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\n" +
+            "answer dialog set 1000 \"abc\" enter set 1000 \"30\" click 1001\ncommand 40051\n" +
+            "dump state " + r.P("step.json") + "\ncommand 40034\ncommand 40020\nanswer box no\n" +
+            "command 40052\ndump state " + r.P("kept.json") + "\nanswer box yes\ncommand 40052\n" +
+            "dump state " + r.P("undone.json"));
+  ASSERT_EQ(out.exit_code, 0) << out.error;
+  EXPECT_EQ(r.State("step.json")["angle_step"], 30.0);
+  EXPECT_EQ(r.State("kept.json")["mode"], "SegmentEdit");
+  EXPECT_EQ(r.State("undone.json")["mode"], "ShapeView");
+  const std::vector<std::string> tail(r.log.end() - 5, r.log.end());
+  const std::vector<std::string> expected = {
+      "dialog open \"Angle Step\"", "box warning \"Please enter a number\"",
+      "dialog close \"Angle Step\"", "box question \"Undo all changes?\" -> no",
+      "box question \"Undo all changes?\" -> yes"};
+  EXPECT_EQ(tail, expected);
+  // Undo put back the shape as it was opened: the rotation is gone.
+  const auto rom = MakeRomBytes();
+  const std::size_t x00 = kTablesOffset + offsetof(ShapeTables, x_bytes);
+  EXPECT_EQ(r.editor.tables().x_bytes[0][0], rom[x00]);
+}
+
+TEST(Replay, ContextMenuUndoRunsAfterTheSegmentControlsHaveFinished) {
+  Replay r;
+  // Lengthen segment 0 for a few frames, then choose Undo from the context
+  // menu: the frame's remaining segment steps run first, then Undo puts the
+  // shape back whole and leaves SegmentEdit.
+  std::string stretch;
+  for (int i = 0; i < 3; ++i) stretch += "key down PRIOR\nframe\nkey up PRIOR\n";
+  const ReplayOutcome out =
+      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\ncommand 40020\n" + stretch +
+            "answer box yes\nanswer menu 40052\n" +
+            "key down PRIOR\nmouse rdown 50 60\nframe\nkey up PRIOR\ndump state " + r.P("s.json"));
+  ASSERT_EQ(out.exit_code, 0) << out.error;
+  EXPECT_EQ(r.State("s.json")["mode"], "ShapeView");
+  const auto rom = MakeRomBytes();
+  const std::size_t xs = kTablesOffset + offsetof(ShapeTables, x_bytes);
+  const std::size_t ys = kTablesOffset + offsetof(ShapeTables, y_bytes);
+  for (int p = 0; p < kPointCount; ++p) {
+    EXPECT_EQ(r.editor.tables().x_bytes[0][p], rom[xs + p]) << p;
+    EXPECT_EQ(r.editor.tables().y_bytes[0][p], rom[ys + p]) << p;
+    EXPECT_EQ(r.editor.data.coords.shape_x[0][p], rom[xs + p]) << p;
+  }
+}
+
+TEST(Replay, ModeCommandsLeaveNoClickPending) {
+  struct Case {
+    const char* command;
+    const char* mode;
+  };
+  for (const Case& c :
+       {Case{"40020", "SegmentEdit"}, Case{"40038", "SegmentEdit"}, Case{"40021", "LevelSelect"}}) {
+    const std::string command = c.command;
+    Replay r;
+    const ReplayOutcome out =
+        r.Run(r.LoadScript() + "mouse ldown " + Cell(2) + "\nframe\nmouse ldown " + Cell(7) +
+              "\nmouse rdown " + Cell(7) + "\ncommand " + command + "\nframe\nframe\n" +
+              "dump state " + r.P("s.json"));
+    ASSERT_EQ(out.exit_code, 0) << command << ": " << out.error;
+    for (const std::string& line : r.log)
+      EXPECT_EQ(line.rfind("menu popup", 0), std::string::npos) << command;
+    const json s = r.State("s.json");
+    EXPECT_EQ(s["mouse_buttons"], 0) << command;
+    EXPECT_EQ(s["mode"], c.mode) << command;  // the pending click opened nothing
+    EXPECT_EQ(s["swap_mark"], -1) << command;
+  }
+}
+
 TEST(Replay, SizeFollowsTheWidth) {
   Replay r;
   ASSERT_EQ(r.Run("size 268\ndump state " + r.P("a.json") + "\nsize 0\ndump state " +

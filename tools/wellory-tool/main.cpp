@@ -30,6 +30,14 @@ int main(int argc, char** argv) {
   AddInfoVerb(app, exit_code);
   AddDemoVerb(app, exit_code);
   AddRenderVerb(app, exit_code);
+  AddConvertVerb(app, exit_code);
+  AddExportVerb(app, exit_code);
+  AddImportVerb(app, exit_code);
+  AddDiffVerb(app, exit_code);
+  AddCheckVerb(app, exit_code);
+  AddFixVerb(app, exit_code);
+  AddPatchVerb(app, exit_code);
+  AddApplyVerb(app, exit_code);
   AddReplayVerb(app, exit_code);
 
   if (argc > 1 && argv[1][0] != '-' && !HasVerb(app, argv[1])) {

@@ -2,9 +2,13 @@
 // written as PGM (colour indices) or PNG (through the palette).
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/editor.h"
 #include "display/attract.h"
@@ -70,6 +74,7 @@ namespace {
 struct RenderOptions {
   std::string file;
   std::string out;
+  std::string all;
   int level = 1;
   bool grid = false;
   int attract = 0;
@@ -84,7 +89,87 @@ struct RenderOptions {
   std::uint32_t time = 0;
 };
 
+bool IsSvgPath(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".svg";
+}
+
+// v + 0.5 as text, exactly.
+std::string PixelCentre(int v) {
+  return v >= 0 ? std::to_string(v) + ".5" : "-" + std::to_string(-(v + 1)) + ".5";
+}
+
+std::string Colour(const FrameBuffer& frame, int index) {
+  const PaletteEntry& e = frame.palette[static_cast<std::size_t>(index)];
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", e.red, e.green, e.blue);
+  return buf;
+}
+
+// The frame's lines as a vector drawing: each line from pixel centre to pixel
+// centre, one pixel wide, in its palette colour, in drawing order (later
+// lines on top), over the background colour of index 0.
+std::string SvgOfLines(const FrameBuffer& frame, const std::vector<DrawnLine>& lines) {
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"520\" height=\"650\" "
+      "viewBox=\"0 0 520 650\" shape-rendering=\"crispEdges\">\n"
+      "<rect width=\"520\" height=\"650\" fill=\"" +
+      Colour(frame, 0) +
+      "\"/>\n"
+      "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    // Consecutive lines of one colour share a path.
+    const std::uint8_t colour = lines[i].colour;
+    out += "<path stroke=\"" + Colour(frame, colour) + "\" d=\"";
+    bool first = true;
+    for (; i < lines.size() && lines[i].colour == colour; ++i) {
+      const DrawnLine& l = lines[i];
+      if (!first) out += ' ';
+      first = false;
+      out += "M" + PixelCentre(l.x1) + " " + PixelCentre(l.y1) + "L" + PixelCentre(l.x2) + " " +
+             PixelCentre(l.y2);
+    }
+    out += "\"/>\n";
+  }
+  out += "</g>\n</svg>\n";
+  return out;
+}
+
+// Draws view from the loaded data and writes it as PGM, PNG or SVG.
+bool DrawAndWrite(const LevelData& data, const RenderView& view, const std::filesystem::path& out) {
+  HeadlessPlatform platform;
+  Editor editor(platform);
+  editor.data = data;
+  std::vector<DrawnLine> lines;
+  const bool svg = IsSvgPath(out);
+  if (svg) editor.frame.line_log = &lines;
+  RenderFrame(editor, platform, view);
+  editor.frame.line_log = nullptr;
+  if (svg) {
+    const std::string text = SvgOfLines(editor.frame, lines);
+    return WriteFileOrReport(out, std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+  std::string error;
+  if (!WriteFrameFile(editor.frame, out, error)) {
+    ToolError(error);
+    return false;
+  }
+  return true;
+}
+
 int RunRender(const RenderOptions& opt, const CLI::App& sub) {
+  const bool grid_options = sub.count("--hover") || sub.count("--mark") || sub.count("--time");
+  if (opt.out.empty() == opt.all.empty()) {
+    ToolError("give either --out PATH or --all DIR (see 'wellory-tool render --help')");
+    return kExitBad;
+  }
+  if (grid_options && !sub.count("--grid") && opt.all.empty()) {
+    ToolError("--hover, --mark and --time need --grid or --all (see 'wellory-tool render --help')");
+    return kExitBad;
+  }
   RenderView view;
   if (sub.count("--grid")) {
     view.what = RenderView::What::Grid;
@@ -103,22 +188,35 @@ int RunRender(const RenderOptions& opt, const CLI::App& sub) {
   view.mark = sub.count("--mark") ? opt.mark - 1 : -1;
   view.time_ms = opt.time;
 
-  FrameFormat format{};
-  if (!FrameFormatForPath(opt.out, format)) {
-    ToolError("cannot tell the picture format of " + opt.out + " (use .pgm or .png)");
-    return kExitBad;
+  if (!opt.out.empty()) {
+    FrameFormat format{};
+    if (!IsSvgPath(opt.out) && !FrameFormatForPath(opt.out, format)) {
+      ToolError("cannot tell the picture format of " + opt.out + " (use .pgm, .png or .svg)");
+      return kExitBad;
+    }
+  } else {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(opt.all, ec)) {
+      ToolError("--all needs an existing directory, not " + opt.all);
+      return kExitBad;
+    }
   }
-  HeadlessPlatform platform;
-  Editor editor(platform);
+  LevelData data;
   FileKind kind{};
-  if (!LoadLevelFileOrReport(opt.file, editor.data, kind)) return kExitBad;
-  RenderFrame(editor, platform, view);
-  std::string error;
-  if (!WriteFrameFile(editor.frame, opt.out, error)) {
-    ToolError(error);
-    return kExitBad;
+  if (!LoadLevelFileOrReport(opt.file, data, kind)) return kExitBad;
+  if (!opt.out.empty()) return DrawAndWrite(data, view, opt.out) ? kExitOk : kExitBad;
+
+  for (int level = 0; level < kLevelCount; ++level) {
+    RenderView one = view;
+    one.what = RenderView::What::Level;
+    one.level = level;
+    char name[32];
+    std::snprintf(name, sizeof name, "level-%02d.png", level + 1);
+    if (!DrawAndWrite(data, one, std::filesystem::path(opt.all) / name)) return kExitBad;
   }
-  return kExitOk;
+  RenderView grid = view;
+  grid.what = RenderView::What::Grid;
+  return DrawAndWrite(data, grid, std::filesystem::path(opt.all) / "grid.png") ? kExitOk : kExitBad;
 }
 
 }  // namespace
@@ -128,17 +226,24 @@ void AddRenderVerb(CLI::App& app, int& exit_code) {
   CLI::App* sub = app.add_subcommand(
       "render",
       "Draw one frame exactly as the editor draws it: a level's shape view (default "
-      "level 1), the level select grid, or a frame of the start-up animation");
+      "level 1), the level select grid, or a frame of the start-up animation; or with --all, "
+      "every level and the grid as PNG files");
   sub->add_option("FILE", opt->file, "ROM 118 image or TLD file")->required();
-  sub->add_option("--out", opt->out, "picture to write: .pgm (colour indices) or .png")->required();
+  auto* out = sub->add_option("--out", opt->out,
+                              "picture to write: .pgm (colour indices), .png (through the "
+                              "palette) or .svg (the frame's lines as a vector drawing)");
+  auto* all = sub->add_option("--all", opt->all,
+                              "directory to write level-01.png .. level-16.png and grid.png into");
+  out->excludes(all);
   auto* level = sub->add_option("--level", opt->level, "level 1..16 in the shape view")
                     ->check(CLI::Range(1, 16));
   auto* grid = sub->add_flag("--grid", opt->grid, "the level select screen");
   auto* attract = sub->add_option("--attract", opt->attract,
                                   "the K-th frame (from 1) of the start-up animation")
                       ->check(CLI::Range(1, 100000));
-  level->excludes(grid)->excludes(attract);
-  grid->excludes(attract);
+  level->excludes(grid)->excludes(attract)->excludes(all);
+  grid->excludes(attract)->excludes(all);
+  attract->excludes(all);
   auto* flat = sub->add_flag("--2d", opt->flat, "2D view (near rim only)");
   auto* accurate = sub->add_flag("--accurate", opt->accurate, "draw from the working doubles");
   auto* no_safe = sub->add_flag("--no-safe-frame", opt->no_safe_frame, "leave out the safe frame");
@@ -164,7 +269,7 @@ void AddRenderVerb(CLI::App& app, int& exit_code) {
   auto* mark = sub->add_option("--mark", opt->mark, "grid: the level marked for exchange 1..16")
                    ->check(CLI::Range(1, 16));
   auto* time = sub->add_option("--time", opt->time, "grid: the clock in ms for the pulsing box");
-  for (CLI::Option* o : {hover, mark, time}) o->needs(grid);
+  for (CLI::Option* o : {hover, mark, time}) o->excludes(attract)->excludes(level);
   sub->callback([opt, sub, &exit_code] { exit_code = RunRender(*opt, *sub); });
 }
 

@@ -55,14 +55,16 @@ const char* KindName(FileKind kind) {
 namespace wellory::tool {
 namespace {
 
-bool IsFlatArray(const nlohmann::json& j) {
+template <typename Json>
+bool IsFlatArray(const Json& j) {
   if (!j.is_array()) return false;
   for (const auto& e : j)
     if (e.is_array() || e.is_object()) return false;
   return true;
 }
 
-void DumpInto(const nlohmann::json& j, int indent, std::string& out) {
+template <typename Json>
+void DumpInto(const Json& j, int indent, std::string& out) {
   const std::string pad(static_cast<std::size_t>(indent) * 2, ' ');
   const std::string inner(static_cast<std::size_t>(indent + 1) * 2, ' ');
   if (j.is_object() && !j.empty()) {
@@ -71,7 +73,7 @@ void DumpInto(const nlohmann::json& j, int indent, std::string& out) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (!first) out += ",\n";
       first = false;
-      out += inner + nlohmann::json(it.key()).dump() + ": ";
+      out += inner + Json(it.key()).dump() + ": ";
       DumpInto(it.value(), indent + 1, out);
     }
     out += "\n" + pad + "}";
@@ -106,6 +108,47 @@ std::string DumpReadableJson(const nlohmann::json& value) {
   DumpInto(value, 0, out);
   out += "\n";
   return out;
+}
+
+std::string DumpReadableJson(const nlohmann::ordered_json& value) {
+  std::string out;
+  DumpInto(value, 0, out);
+  out += "\n";
+  return out;
+}
+
+}  // namespace wellory::tool
+
+namespace wellory::tool {
+
+std::vector<std::uint8_t> FileBytes(const LevelData& data, FileKind kind) {
+  return kind == FileKind::Rom ? SerializeRomImage(data.image)
+                               : SerializeTldFile(data.coords, data.image.tables);
+}
+
+bool LoadBaseRomOrReport(const std::filesystem::path& path, LevelData& data) {
+  FileKind kind{};
+  if (!LoadLevelFileOrReport(path, data, kind)) return false;
+  if (kind != FileKind::Rom) {
+    ToolError(path.string() + ": --base must be a ROM 118 image, not a TLD file");
+    return false;
+  }
+  return true;
+}
+
+bool OutputKindOrReport(const std::string& to, const std::filesystem::path& out, FileKind& kind) {
+  if (to == "rom") {
+    kind = FileKind::Rom;
+    return true;
+  }
+  if (to == "tld") {
+    kind = FileKind::Tld;
+    return true;
+  }
+  if (FileKindForPath(out, kind)) return true;
+  ToolError("cannot tell what to write to " + out.string() +
+            ": name it .118 or .TLD, or give --to rom|tld");
+  return false;
 }
 
 }  // namespace wellory::tool

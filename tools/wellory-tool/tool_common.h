@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "data/level_files.h"
 #include "data/level_image.h"
@@ -41,5 +42,22 @@ namespace wellory::tool {
 // JSON text for people and diffs: objects one member per line, arrays of
 // plain values on one line, ending with a newline.
 std::string DumpReadableJson(const nlohmann::json& value);
+std::string DumpReadableJson(const nlohmann::ordered_json& value);
+
+}  // namespace wellory::tool
+
+namespace wellory::tool {
+
+// The bytes of data written as the given kind: the whole image, or "TLD",
+// the doubles and the tables.
+std::vector<std::uint8_t> FileBytes(const LevelData& data, FileKind kind);
+
+// Loads a ROM 118 image given with --base; a TLD file or an invalid image is
+// refused with the reason.
+bool LoadBaseRomOrReport(const std::filesystem::path& path, LevelData& data);
+
+// The kind of an output file: --to (rom or tld) when given, else its
+// extension. False, with the reason printed, when neither names one.
+bool OutputKindOrReport(const std::string& to, const std::filesystem::path& out, FileKind& kind);
 
 }  // namespace wellory::tool

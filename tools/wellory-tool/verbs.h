@@ -11,6 +11,14 @@ namespace wellory::tool {
 void AddInfoVerb(CLI::App& app, int& exit_code);
 void AddDemoVerb(CLI::App& app, int& exit_code);
 void AddRenderVerb(CLI::App& app, int& exit_code);
+void AddConvertVerb(CLI::App& app, int& exit_code);
+void AddExportVerb(CLI::App& app, int& exit_code);
+void AddImportVerb(CLI::App& app, int& exit_code);
+void AddDiffVerb(CLI::App& app, int& exit_code);
+void AddCheckVerb(CLI::App& app, int& exit_code);
+void AddFixVerb(CLI::App& app, int& exit_code);
+void AddPatchVerb(CLI::App& app, int& exit_code);
+void AddApplyVerb(CLI::App& app, int& exit_code);
 void AddReplayVerb(CLI::App& app, int& exit_code);
 
 }  // namespace wellory::tool
