@@ -4,6 +4,8 @@
 // ends with the usual "N passed, N failed" line.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/menu_model.h"
 #include "app/modes.h"
@@ -115,6 +118,32 @@ void TestMenusKeptInStep(Checker& c) {
 std::string Describe(const RECT& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
          std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
+// Destroys a main window and takes the WM_QUIT its destruction posts, so
+// that the next test's loops do not end at once.
+void DestroyMainWindowForTest(HWND window) {
+  DestroyWindow(window);
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+// A ROM image with the signature and nothing else, in the temp directory.
+std::string WriteTestRom(const char* name) {
+  char dir[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, dir);
+  const std::string path = std::string(dir) + name;
+  std::vector<unsigned char> rom(2048, 0);
+  rom[0] = 0x3B;
+  rom[1] = 0x01;
+  rom[2] = 0xCE;
+  rom[3] = 0x3C;
+  if (FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(rom.data(), 1, rom.size(), file);
+    std::fclose(file);
+  }
+  return path;
 }
 
 std::string ClassOf(HWND window) {
@@ -374,7 +403,7 @@ void TestWindowSizing(Checker& c) {
   RECT client{};
   GetClientRect(window, &client);
   CHECK(c, client.right == 520 && client.bottom == 650, "a long drag stops at 520x650");
-  DestroyWindow(window);
+  DestroyMainWindowForTest(window);
 }
 
 void TestStartedWindowShowsTheModel(Checker& c) {
@@ -391,7 +420,131 @@ void TestStartedWindowShowsTheModel(Checker& c) {
   RECT rect{};
   GetClientRect(window, &rect);
   CHECK(c, rect.right == want.width && rect.bottom == want.height, "started client size");
-  DestroyWindow(window);
+
+  // WM_SIZE goes through the scale rule; a minimised window keeps its scale
+  // (its client width of 0 would otherwise collapse the restored window).
+  SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(260, 300));
+  GetClientRect(window, &rect);
+  CHECK(c, app->editor.window_scale == 0.5, "WM_SIZE 260 gives scale 0.5");
+  CHECK(c, rect.right == 260 && rect.bottom == 325,
+        "WM_SIZE 260 gives a client of " + std::to_string(rect.right) + "x" +
+            std::to_string(rect.bottom));
+  SendMessageA(window, WM_SIZE, SIZE_MINIMIZED, 0);
+  CHECK(c, app->editor.window_scale == 0.5, "a minimised window keeps its scale");
+
+  // Below the platform's smallest window, and maximised: the window ends at
+  // a client size that matches the scale it ends with.
+  auto consistent = [&](const std::string& what) {
+    RECT now{};
+    GetClientRect(window, &now);
+    const ClientSize want_now = ClientSizeForScale(app->editor.window_scale);
+    CHECK(c, now.right == want_now.width && now.bottom == want_now.height,
+          what + ": client " + std::to_string(now.right) + "x" + std::to_string(now.bottom) +
+              " at scale " + std::to_string(app->editor.window_scale));
+  };
+  for (int width : {0, 20}) {
+    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, 10));
+    consistent("WM_SIZE " + std::to_string(width));
+  }
+  ShowWindow(window, SW_MAXIMIZE);
+  CHECK(c, app->editor.window_scale == 1.0, "maximising sets scale 1");
+  consistent("maximised");
+  ShowWindow(window, SW_RESTORE);
+  consistent("restored");
+
+  // A file dropped on the window loads as the command line's does.
+  const std::string path = WriteTestRom("wellory-drop-test.118");
+  std::wstring wide(path.begin(), path.end());
+  const std::size_t bytes = sizeof(DROPFILES) + (wide.size() + 2) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GHND, bytes);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), wide.c_str(),
+              (wide.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  CHECK(c, app->editor.mode == EditorMode::Attract, "starts in the start-up animation");
+  SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  CHECK(c, app->editor.mode == EditorMode::LevelSelect, "a dropped ROM opens the level select");
+  CHECK(c, !app->editor.mouse_latch, "a dropped file sets no click latch");
+  std::remove(path.c_str());
+  DestroyMainWindowForTest(window);
+}
+
+ULONGLONG ProcessCpuMs() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto ms = [](const FILETIME& t) {
+    return ((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000;
+  };
+  return ms(kernel) + ms(user);
+}
+
+void CALLBACK QuitLoop(HWND window, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(window, timer);
+  PostQuitMessage(0);
+}
+
+struct LoopRun {
+  std::uint64_t frames = 0;
+  ULONGLONG wall_ms = 0;
+  ULONGLONG cpu_ms = 0;
+};
+
+// Runs the main loop for about duration_ms.
+LoopRun RunLoopFor(Win32App& app, UINT duration_ms) {
+  SetTimer(app.platform.window(), 1, duration_ms, QuitLoop);
+  const std::uint64_t frames = app.platform.presented_frames();
+  const ULONGLONG cpu = ProcessCpuMs();
+  const ULONGLONG start = GetTickCount64();
+  RunMainLoop(app);
+  return {app.platform.presented_frames() - frames, GetTickCount64() - start, ProcessCpuMs() - cpu};
+}
+
+// The loop neither spins nor stalls: outside the start-up animation at most
+// one frame per display refresh, and the thread mostly idle in every mode.
+// Only upper bounds are checked, so a slow or busy machine cannot fail it.
+void TestFramesArePaced(Checker& c) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  RegisterMainWindowClass(instance);
+
+  auto attract = std::make_unique<Win32App>(instance);
+  if (HWND window = CreateMainWindowHandle(*attract, instance)) {
+    StartWin32Editor(*attract, SW_SHOWNOACTIVATE);
+    const LoopRun run = RunLoopFor(*attract, 700);
+    CHECK(c, run.frames >= 1, "the start-up animation runs");
+    // Its frames take at least 16 ms each.
+    CHECK(
+        c, run.frames <= run.wall_ms / 16 + 2,
+        std::to_string(run.frames) + " animation frames in " + std::to_string(run.wall_ms) + " ms");
+    CHECK(c, run.cpu_ms * 2 <= run.wall_ms,
+          "the animation's waits sleep: " + std::to_string(run.cpu_ms) + " ms CPU in " +
+              std::to_string(run.wall_ms) + " ms");
+    DestroyMainWindowForTest(window);
+  }
+
+  auto app = std::make_unique<Win32App>(instance);
+  HWND window = CreateMainWindowHandle(*app, instance);
+  if (!window) return;
+  StartWin32Editor(*app, SW_SHOWNOACTIVATE);
+  const std::string path = WriteTestRom("wellory-pacing-test.118");
+  OpenFileByPath(app->editor, path);
+  std::remove(path.c_str());
+  CHECK(c, app->editor.mode == EditorMode::LevelSelect, "the level select runs");
+  const int refresh = DisplayRefreshHz(app->platform.window_dc());
+  const LoopRun run = RunLoopFor(*app, 1000);
+  CHECK(c, run.frames >= 1, "level select frames run");
+  CHECK(c, run.frames <= run.wall_ms * static_cast<ULONGLONG>(refresh) * 5 / 4000 + 5,
+        std::to_string(run.frames) + " frames in " + std::to_string(run.wall_ms) + " ms at " +
+            std::to_string(refresh) + " Hz");
+  CHECK(c, run.cpu_ms * 2 <= run.wall_ms,
+        "the loop idles between frames: " + std::to_string(run.cpu_ms) + " ms CPU in " +
+            std::to_string(run.wall_ms) + " ms");
+  std::printf("  pacing: %llu frames in %llu ms at %d Hz, %llu ms CPU\n",
+              static_cast<unsigned long long>(run.frames),
+              static_cast<unsigned long long>(run.wall_ms), refresh,
+              static_cast<unsigned long long>(run.cpu_ms));
+  DestroyMainWindowForTest(window);
 }
 
 }  // namespace
@@ -410,14 +563,17 @@ int main() {
       {"DialogsDriveTheCoreProcedures", TestDialogsDriveTheCoreProcedures},
       {"WindowSizing", TestWindowSizing},
       {"StartedWindowShowsTheModel", TestStartedWindowShowsTheModel},
+      {"FramesArePaced", TestFramesArePaced},
   };
   int passed = 0;
   int failed = 0;
   for (const Case& test : cases) {
     Checker checker;
     checker.test = test.name;
+    const ULONGLONG start = GetTickCount64();
     test.run(checker);
-    std::printf("%s %s\n", checker.failures == 0 ? "ok  " : "FAIL", test.name);
+    std::printf("%s %s (%llu ms)\n", checker.failures == 0 ? "ok  " : "FAIL", test.name,
+                static_cast<unsigned long long>(GetTickCount64() - start));
     if (checker.failures == 0) {
       ++passed;
     } else {

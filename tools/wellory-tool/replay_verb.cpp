@@ -25,8 +25,15 @@ struct ReplayArgs {
 int RunReplayVerb(const ReplayArgs& args) {
   std::vector<std::uint8_t> bytes;
   std::string error_text;
-  if (!ReadFileBytes(args.script, bytes, error_text, std::size_t{16} << 20)) {
+  constexpr std::size_t kLargestScript = std::size_t{16} << 20;
+  // One byte more than allowed is read, so that a larger script is refused
+  // rather than cut short.
+  if (!ReadFileBytes(args.script, bytes, error_text, kLargestScript + 1)) {
     ToolError("replay: " + error_text);
+    return kExitBad;
+  }
+  if (bytes.size() > kLargestScript) {
+    ToolError("replay: " + args.script + ": larger than 16 MiB");
     return kExitBad;
   }
   std::ofstream log_file;

@@ -156,6 +156,11 @@ double QtPlatform::Dpr() const {
 
 void QtPlatform::OpenFile(const QString& path) {
   if (!editor_ || destroyed_) return;
+  if (core_depth_ > 0 || modal_depth_ > 0 || QApplication::activeModalWidget()) {
+    // A drop queued just before a modal loop began: load once it is over.
+    QTimer::singleShot(50, this, [this, path] { OpenFile(path); });
+    return;
+  }
   const QByteArray native = QFile::encodeName(path);
   const std::filesystem::path file(
       std::string(native.constData(), static_cast<std::size_t>(native.size())));

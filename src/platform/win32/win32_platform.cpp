@@ -92,10 +92,14 @@ FrameMetrics MeasuredFrameMetrics(HWND window) {
   return metrics;
 }
 
-void SizeWindowForClient(HWND window, int width, int height) {
+void SizeWindowForClient(HWND window, int width, int height,
+                         const std::function<bool()>& still_wanted) {
   const ClientSize outer = OuterSizeForClient(MeasuredFrameMetrics(window), {width, height});
   SetWindowPos(window, HWND_TOP, 0, 0, outer.width, outer.height, SWP_NOMOVE);
   if (width <= 0 || height <= 0 || IsIconic(window)) return;
+  // The resize may have brought a WM_SIZE that asked for another size (the
+  // platform's smallest window, say); that one stands.
+  if (still_wanted && !still_wanted()) return;
   // A menu bar that wraps differently at the new width changes the frame.
   RECT client{};
   GetClientRect(window, &client);
@@ -180,6 +184,7 @@ void Win32Platform::PresentFrame(const FrameBuffer& frame) {
                 frame.pixels.data(), reinterpret_cast<const BITMAPINFO*>(&frame_info_),
                 DIB_RGB_COLORS, SRCCOPY);
   GdiFlush();
+  ++presented_frames_;
 }
 
 void Win32Platform::SetTitle(const std::string& title) {
@@ -187,7 +192,9 @@ void Win32Platform::SetTitle(const std::string& title) {
 }
 
 void Win32Platform::SetClientSize(int width, int height) {
-  if (window_) SizeWindowForClient(window_, width, height);
+  if (!window_) return;
+  const std::uint64_t request = ++size_requests_;
+  SizeWindowForClient(window_, width, height, [&] { return size_requests_ == request; });
 }
 
 void Win32Platform::MenusChanged() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,7 +32,10 @@ ClientSize OuterSizeForStyle(ClientSize client, bool has_menu);
 FrameMetrics MeasuredFrameMetrics(HWND window);
 // Resizes the window (keeping its position) so that its client area is
 // width x height, correcting once for what the estimate missed.
-void SizeWindowForClient(HWND window, int width, int height);
+// still_wanted, when given, tells after the first resize whether the size is
+// still the one wanted (a nested request replaces it).
+void SizeWindowForClient(HWND window, int width, int height,
+                         const std::function<bool()>& still_wanted = {});
 
 // Paces the frames outside the start-up animation to the display's refresh,
 // waiting for messages in between.
@@ -53,6 +57,8 @@ class Win32Platform : public Platform {
   HWND window() const { return window_; }
   HDC window_dc() const { return window_dc_; }
   HMENU popup_menu() const { return popup_menu_; }
+  // How many frames have been presented, for checking the pacing.
+  std::uint64_t presented_frames() const { return presented_frames_; }
   // The window is being destroyed: nothing is drawn or shown through it.
   void DetachWindow();
   // Releases the context menu; called after the loop has ended.
@@ -80,6 +86,8 @@ class Win32Platform : public Platform {
   HDC window_dc_ = nullptr;
   HMENU menu_bar_ = nullptr;
   HMENU popup_menu_ = nullptr;
+  std::uint64_t presented_frames_ = 0;
+  std::uint64_t size_requests_ = 0;
   struct {
     BITMAPINFOHEADER header;
     RGBQUAD colours[256];

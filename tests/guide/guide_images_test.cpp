@@ -1,0 +1,162 @@
+// The user guide's pictures are made by scripts/make-guide-images.sh from the
+// current build. These tests run the script into a scratch directory and
+// compare with what is committed, so the guide cannot go stale silently.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/tool_runner.h"
+
+namespace wellory {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ShellQuote;
+using testing::SlurpText;
+
+const fs::path kSource = WELLORY_SOURCE_DIR;
+
+std::set<std::string> PngNames(const fs::path& dir) {
+  std::set<std::string> names;
+  if (!fs::is_directory(dir)) return names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() == ".png") names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// The pictures that docs/user-guide.md shows, by file name.
+std::set<std::string> PicturesInGuide() {
+  const std::string text = SlurpText(kSource / "docs" / "user-guide.md");
+  const std::regex picture(R"(!\[[^\]]*\]\(images/([A-Za-z0-9._-]+\.png)\))");
+  std::set<std::string> names;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), picture);
+       it != std::sregex_iterator(); ++it) {
+    names.insert((*it)[1].str());
+  }
+  return names;
+}
+
+// One command shown in the guide with the lines of its output that it quotes.
+struct QuotedRun {
+  std::string args;  // what follows "$ wellory-tool "
+  std::vector<std::string> lines;
+};
+
+// The "$ wellory-tool ..." commands of the guide's text blocks.
+std::vector<QuotedRun> QuotedRuns() {
+  const std::string text = SlurpText(kSource / "docs" / "user-guide.md");
+  std::vector<QuotedRun> runs;
+  bool in_block = false;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.rfind("```", 0) == 0) {
+      in_block = !in_block;
+      continue;
+    }
+    if (!in_block) continue;
+    const std::string prompt = "$ wellory-tool ";
+    if (line.rfind(prompt, 0) == 0) {
+      runs.push_back({line.substr(prompt.size()), {}});
+    } else if (!runs.empty() && !line.empty()) {
+      runs.back().lines.push_back(line);
+    }
+  }
+  return runs;
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, end - at, line) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+class GuideImages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_ =
+        fs::temp_directory_path() /
+        ("wellory-guide-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(scratch_);
+    fs::create_directories(scratch_);
+  }
+  void TearDown() override { fs::remove_all(scratch_); }
+
+  fs::path scratch_;
+};
+
+TEST_F(GuideImages, ScriptReproducesTheCommittedPicturesByteForByte) {
+  const fs::path out = scratch_ / "images";
+  const fs::path log = scratch_ / "script.log";
+  const fs::path kept_files = scratch_ / "files";
+  const std::string cmd = "WELLORY_TOOL=" + ShellQuote(WELLORY_TOOL_PATH) +
+                          " WELLORY_GUIDE_KEEP=" + ShellQuote(kept_files.string()) + " bash " +
+                          ShellQuote((kSource / "scripts" / "make-guide-images.sh").string()) +
+                          " " + ShellQuote(out.string()) + " >" + ShellQuote(log.string()) +
+                          " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << SlurpText(log);
+
+  const fs::path committed = kSource / "docs" / "images";
+  const std::set<std::string> made = PngNames(out);
+  const std::set<std::string> kept = PngNames(committed);
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(made, kept) << "the pictures the script makes and the ones in docs/images differ; "
+                           "run scripts/make-guide-images.sh";
+  for (const std::string& name : made) {
+    if (!kept.count(name)) continue;
+    EXPECT_TRUE(SlurpText(out / name) == SlurpText(committed / name))
+        << "docs/images/" << name
+        << " is not what the current build makes; run scripts/make-guide-images.sh "
+           "and look at the picture before committing it";
+  }
+
+  // The tool's output that the guide quotes, run on the files the
+  // workflows end with.
+  const std::vector<QuotedRun> runs = QuotedRuns();
+  ASSERT_FALSE(runs.empty());
+  for (const QuotedRun& run : runs) {
+    const fs::path run_out = scratch_ / "run.out";
+    const std::string line = "cd " + ShellQuote(kept_files.string()) + " && " +
+                             ShellQuote(WELLORY_TOOL_PATH) + " " + run.args + " >" +
+                             ShellQuote(run_out.string()) + " 2>&1";
+    const int status = std::system(line.c_str());
+    (void)status;  // check exits 1 on a file that is not clean; the output tells
+    const std::string output = SlurpText(run_out);
+    for (const std::string& quoted : run.lines) {
+      EXPECT_TRUE(HasLine(output, quoted))
+          << "the guide quotes \"" << quoted << "\" from 'wellory-tool " << run.args
+          << "', which now prints:\n"
+          << output;
+    }
+  }
+}
+
+TEST(GuideText, ShowsEveryCommittedPictureAndNoMissingOne) {
+  const std::set<std::string> shown = PicturesInGuide();
+  const std::set<std::string> kept = PngNames(kSource / "docs" / "images");
+  ASSERT_FALSE(shown.empty());
+  for (const std::string& name : shown) {
+    EXPECT_TRUE(kept.count(name)) << "the guide shows images/" << name << ", which is missing";
+  }
+  for (const std::string& name : kept) {
+    EXPECT_TRUE(shown.count(name)) << "docs/images/" << name << " is shown nowhere in the guide";
+  }
+}
+
+}  // namespace
+}  // namespace wellory

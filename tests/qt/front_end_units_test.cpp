@@ -1,0 +1,198 @@
+// The Qt front end's own logic: the key table, frame pacing, dialog units and
+// file dialog filters.
+#include <QFont>
+#include <QObject>
+#include <QTest>
+
+#include "frame_pacer.h"
+#include "key_table.h"
+#include "modal.h"
+#include "platform/platform.h"
+
+using namespace wellory;
+using namespace wellory::qt;
+
+namespace {
+
+KeyEventInfo Key(int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier, std::uint32_t scan = 0,
+                 bool x11 = false) {
+  KeyEventInfo k;
+  k.qt_key = qt_key;
+  k.modifiers = mods;
+  k.native_scan_code = scan;
+  k.x11_key_codes = x11;
+  return k;
+}
+
+}  // namespace
+
+class FrontEndUnits : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void virtualKeys_data() {
+    QTest::addColumn<int>("qt_key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<uint>("scan");
+    QTest::addColumn<bool>("x11");
+    QTest::addColumn<int>("vk");
+    QTest::newRow("letter") << int(Qt::Key_Z) << false << 0u << false << int('Z');
+    QTest::newRow("letter Q") << int(Qt::Key_Q) << false << 0u << false << int('Q');
+    QTest::newRow("digit") << int(Qt::Key_7) << false << 0u << false << int('7');
+    QTest::newRow("F1") << int(Qt::Key_F1) << false << 0u << false << vk::kF1;
+    QTest::newRow("F2") << int(Qt::Key_F2) << false << 0u << false << vk::kF2;
+    QTest::newRow("left") << int(Qt::Key_Left) << false << 0u << false << vk::kLeft;
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << false << 0u << false << vk::kPrior;
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << false << 0u << false << vk::kNext;
+    QTest::newRow("insert") << int(Qt::Key_Insert) << false << 0u << false << vk::kInsert;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << false << 0u << false << vk::kDelete;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << false << 0u << false << vk::kBack;
+    QTest::newRow("space") << int(Qt::Key_Space) << false << 0u << false << vk::kSpace;
+    QTest::newRow("menu key") << int(Qt::Key_Menu) << false << 0u << false << vk::kApps;
+    QTest::newRow("main plus is not keypad") << int(Qt::Key_Plus) << false << 0u << false << 0xBB;
+    QTest::newRow("keypad 4") << int(Qt::Key_4) << true << 0u << false << vk::kNumpad4;
+    QTest::newRow("keypad 6") << int(Qt::Key_6) << true << 0u << false << vk::kNumpad6;
+    QTest::newRow("keypad plus") << int(Qt::Key_Plus) << true << 0u << false << vk::kAdd;
+    QTest::newRow("keypad minus") << int(Qt::Key_Minus) << true << 0u << false << vk::kSubtract;
+#ifndef Q_OS_MACOS
+    // NumLock off: the same key arrives as an arrow with the keypad mark.
+    QTest::newRow("keypad 4 as arrow") << int(Qt::Key_Left) << true << 0u << false << vk::kNumpad4;
+    QTest::newRow("keypad 6 as arrow") << int(Qt::Key_Right) << true << 0u << false << vk::kNumpad6;
+#endif
+    // X11 key codes name the keypad whatever the key reads as.
+    QTest::newRow("x11 keypad 4 as arrow")
+        << int(Qt::Key_Left) << false << 83u << true << vk::kNumpad4;
+    QTest::newRow("x11 keypad plus") << int(Qt::Key_Plus) << false << 86u << true << vk::kAdd;
+    QTest::newRow("x11 arrow key") << int(Qt::Key_Left) << false << 113u << true << vk::kLeft;
+    QTest::newRow("unknown key") << int(Qt::Key_LaunchMail) << false << 0u << false << 0;
+  }
+  void virtualKeys() {
+    QFETCH(int, qt_key);
+    QFETCH(bool, keypad);
+    QFETCH(uint, scan);
+    QFETCH(bool, x11);
+    QFETCH(int, vk);
+    QCOMPARE(VirtualKeyFor(Key(qt_key, keypad ? Qt::KeypadModifier : Qt::NoModifier, scan, x11)),
+             vk);
+  }
+
+  void keyStateContract() {
+    KeyTable t;
+    QCOMPARE(t.Query('Z'), std::uint16_t{0});
+    t.Press(Key(Qt::Key_Z));
+    QCOMPARE(t.Query('Z'), std::uint16_t{0x8001});  // pressed
+    QCOMPARE(t.Query('Z'), std::uint16_t{0x8000});  // held, no new press
+    t.Press(Key(Qt::Key_Z));                        // a second press while down is none
+    QCOMPARE(t.Query('Z'), std::uint16_t{0x8000});
+    t.Release(Key(Qt::Key_Z));
+    QCOMPARE(t.Query('Z'), std::uint16_t{0});
+    // Down and up between two queries: 0x0001, which is neither held nor pressed.
+    t.Press(Key(Qt::Key_X));
+    t.Release(Key(Qt::Key_X));
+    QCOMPARE(t.Query('X'), std::uint16_t{0x0001});
+    QCOMPARE(t.Query('X'), std::uint16_t{0});
+    // The query of one key leaves the others alone.
+    t.Press(Key(Qt::Key_A));
+    t.Press(Key(Qt::Key_S));
+    QCOMPARE(t.Query('A'), std::uint16_t{0x8001});
+    QCOMPARE(t.Query('S'), std::uint16_t{0x8001});
+  }
+
+  void releaseFindsThePressedMeaning() {
+    // xdotool toggles NumLock around a keypad key: down as the digit, up as
+    // the arrow. The key must not stick.
+    KeyTable t;
+    t.Press(Key(Qt::Key_4, Qt::KeypadModifier, 83, true));
+    QVERIFY(t.IsDown(vk::kNumpad4));
+    t.Release(Key(Qt::Key_Left, Qt::KeypadModifier, 83, true));
+    QVERIFY(!t.IsDown(vk::kNumpad4));
+    QVERIFY(!t.IsDown(vk::kLeft));
+    // Shift released before a digit: down as '!', up as '1', one physical key.
+    t.Press(Key(Qt::Key_Exclam, Qt::ShiftModifier, 10, true));
+    QVERIFY(t.IsDown('1'));
+    t.Release(Key(Qt::Key_1, Qt::NoModifier, 10, true));
+    QVERIFY(!t.IsDown('1'));
+  }
+
+  void releaseAllLeavesNoKeyDown() {
+    KeyTable t;
+    t.Press(Key(Qt::Key_Right));
+    t.Press(Key(Qt::Key_Insert));
+    (void)t.Query(vk::kRight);
+    t.ReleaseAll();
+    QCOMPARE(t.Query(vk::kRight), std::uint16_t{0});
+    // A press not yet queried stays a past press (0x0001), not a held key.
+    QCOMPARE(t.Query(vk::kInsert), std::uint16_t{0x0001});
+  }
+
+  void pacerKeepsTheRefreshRate() {
+    FramePacer p(60.0);
+    QCOMPARE(p.period_ns(), std::int64_t{16'666'667});
+    p.Reset(0);
+    // Frames that finish at once: due times one period apart, on average
+    // exactly the refresh rate though the timer has millisecond steps.
+    std::int64_t due = 0;
+    for (int i = 0; i < 600; ++i) due = p.FrameDone(due);
+    QVERIFY(std::llabs(due - 10'000'000'000LL) < 1000);
+  }
+
+  void pacerDoesNotCatchUp() {
+    FramePacer p(60.0);
+    p.Reset(0);
+    // A frame that took 100 ms makes the next one due at once, and the one
+    // after a period later: no burst of missed frames.
+    const std::int64_t late = 100'000'000;
+    QCOMPARE(p.FrameDone(late), late);
+    QCOMPARE(p.FrameDone(late), late + p.period_ns());
+  }
+
+  void pacerRefreshRates_data() {
+    QTest::addColumn<double>("hz");
+    QTest::addColumn<qint64>("period");
+    QTest::newRow("60") << 60.0 << qint64(16'666'667);
+    QTest::newRow("144") << 144.0 << qint64(6'944'444);
+    QTest::newRow("unknown 0") << 0.0 << qint64(16'666'667);
+    QTest::newRow("nan") << std::nan("") << qint64(16'666'667);
+    QTest::newRow("absurd") << 1e9 << qint64(16'666'667);
+  }
+  void pacerRefreshRates() {
+    QFETCH(double, hz);
+    QFETCH(qint64, period);
+    QCOMPARE(FramePacer(hz).period_ns(), std::int64_t{period});
+  }
+
+  void delayRounds() {
+    QCOMPARE(FramePacer::DelayMs(0, 16'666'667), 17);
+    QCOMPARE(FramePacer::DelayMs(0, 16'400'000), 16);
+    QCOMPARE(FramePacer::DelayMs(100, 50), 0);
+  }
+
+  void dialogUnits() {
+    // The 8-point dialog font of the platform: base units 6 x 13.
+    const DialogBaseUnits u{6, 13};
+    QCOMPARE(DialogRectToPixels(u, 55, 16, 49, 12), QRect(83, 26, 74, 20));
+    QCOMPARE(DialogRectToPixels(u, 120, 65, 0, 0).topLeft(), QPoint(180, 106));
+    // Units follow the font: a larger font gives larger dialogs.
+    QFont small;
+    small.setPointSize(8);
+    QFont large;
+    large.setPointSize(16);
+    const DialogBaseUnits a = BaseUnitsFor(small);
+    const DialogBaseUnits b = BaseUnitsFor(large);
+    QVERIFY(a.x > 0 && a.y > 0);
+    QVERIFY(b.x > a.x && b.y > a.y);
+  }
+
+  void fileFilters() {
+    FileDialogRequest r;
+    r.filter_text = "ROM 118 Files (*.118)";
+    r.filter_pattern = "*.118";
+    QCOMPARE(FileDialogFilter(r), QString("ROM 118 Files (*.118)"));
+    r.filter_text = "TLD Files (*.TLD)";
+    r.filter_pattern = "*.TLD";
+    QCOMPARE(FileDialogFilter(r), QString("TLD Files (*.TLD *.tld)"));
+  }
+};
+
+QTEST_MAIN(FrontEndUnits)
+#include "front_end_units_test.moc"

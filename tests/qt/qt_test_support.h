@@ -1,0 +1,123 @@
+// A fresh editor in a Qt window for each test, and helpers that act inside
+// the modal loops the editor opens.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/editor.h"
+#include "app/frame_loop.h"
+#include "data/data_fixtures.h"
+#include "editor_window.h"
+#include "qt_platform.h"
+
+namespace wellory::qt::testing {
+
+// The editor with its window, shown and active, frames run by the test.
+struct Session {
+  QtPlatform platform;
+  std::unique_ptr<Editor> editor;
+
+  Session() {
+    platform.SetQuitOnDestroy(false);
+    platform.SetAutomaticFrames(false);
+    editor = std::make_unique<Editor>(platform);
+    platform.Attach(*editor);
+    StartEditor(*editor);
+    platform.Start();
+    window()->activateWindow();
+    (void)QTest::qWaitForWindowActive(window());
+  }
+  ~Session() { editor.reset(); }
+
+  MainWindow* window() const { return platform.window(); }
+  FrameView* view() const { return platform.window()->view(); }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) platform.RunFrameNow();
+  }
+
+  // The client area at 520 x 650, as a user would drag it out.
+  void FullSize() {
+    window()->resize(520, window()->height() + 200);
+    QCoreApplication::processEvents();
+  }
+
+  // Pointer in client pixels of the full-size frame.
+  void MoveTo(int x, int y) { QTest::mouseMove(view(), QPoint(x, y)); }
+  void Click(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseMove(view(), QPoint(x, y));
+    QTest::mousePress(view(), button, Qt::NoModifier, QPoint(x, y));
+    QTest::mouseRelease(view(), button, Qt::NoModifier, QPoint(x, y));
+  }
+  // The centre of level n (1..16) on the level select screen at scale 1.
+  static QPoint LevelCentre(int n) { return {128 * ((n - 1) % 4) + 68, 128 * ((n - 1) / 4) + 128}; }
+};
+
+// A ROM 118 image written by code into a scratch directory.
+inline QString WriteFixtureRom(const QTemporaryDir& dir, const QString& name = "fixture.118") {
+  const std::vector<std::uint8_t> bytes =
+      wellory::testing::ImageFileBytes(wellory::testing::MakeFixtureImage());
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return {};
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  return path;
+}
+
+// Runs act on the next modal widget (or popup menu) that opens, from a timer,
+// while the code under test sits in its modal loop. Each handler runs once;
+// ran() tells whether it did.
+class ModalDriver {
+ public:
+  using Act = std::function<void(QWidget*)>;
+
+  // act for the next modal widget; for popups, the next popup widget.
+  void Next(Act act, bool popup = false) {
+    auto step = std::make_unique<Step>();
+    step->act = std::move(act);
+    step->popup = popup;
+    // A timer per step: a timer does not fire again while its own slot runs,
+    // and a step's action may open the widget of the next step.
+    step->timer.setInterval(5);
+    const std::size_t index = steps_.size();
+    QObject::connect(&step->timer, &QTimer::timeout, [this, index] { Poll(index); });
+    step->timer.start();
+    steps_.push_back(std::move(step));
+  }
+  int ran() const { return ran_; }
+
+ private:
+  struct Step {
+    Act act;
+    bool popup = false;
+    QTimer timer;
+  };
+  void Poll(std::size_t index) {
+    if (index != next_) return;  // steps take their widgets in order
+    Step& step = *steps_[index];
+    QWidget* w = step.popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+    if (!w || w == last_.data() || !w->isVisible()) return;
+    last_ = w;
+    ++next_;
+    step.timer.stop();
+    step.act(w);
+    ++ran_;
+  }
+  std::vector<std::unique_ptr<Step>> steps_;
+  std::size_t next_ = 0;
+  int ran_ = 0;
+  QPointer<QWidget> last_;  // null once that widget is gone
+};
+
+}  // namespace wellory::qt::testing

@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# Smoke test of wellory.exe under Wine on Xvfb.
+#
+# Usage: tests/win32/smoke.sh LABEL BUILD_DIR WELLORY_TOOL
+#   LABEL         name of the run (win64, win32): output goes to out/win32-smoke/LABEL
+#   BUILD_DIR     the directory holding wellory.exe and wellory_win32_tests.exe
+#   WELLORY_TOOL  the Linux wellory-tool (writes the demo ROM, renders frames)
+#
+# It runs the front end's own tests, then starts the editor on a demo ROM in
+# a Wine virtual desktop, checks the level grid on a screenshot, checks that
+# the thread idles between frames, clicks a level and compares the client
+# area with the frame wellory-tool renders, closes the window, answers
+# "Exit Wellory?" and checks that the program ends. Every wait is bounded.
+#
+# WELLORY_WINEPREFIX names the Wine prefix (default out/win32-smoke/prefix);
+# it is made when missing, and may be shared by the runs of one test command.
+set -euo pipefail
+
+label="$1"
+build_dir="$(realpath "$2")"
+tool="$(realpath "$3")"
+root="$(realpath "$(dirname "$0")/../..")"
+out="$root/out/win32-smoke/$label"
+rm -rf "$out"
+mkdir -p "$out/run"
+
+export WINEPREFIX="${WELLORY_WINEPREFIX:-$root/out/win32-smoke/prefix}"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEARCH
+
+log() { echo "[win32-smoke $label] $*"; }
+fail() {
+  log "FAILED: $*"
+  log "screenshots and logs are in $out"
+  exit 1
+}
+
+xvfb_pid=""
+desktop_pid=""
+cleanup() {
+  [ -n "$desktop_pid" ] && kill "$desktop_pid" 2>/dev/null || true
+  # Ends what is still running in this prefix (only this test's processes).
+  timeout 10 wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+started=$(date +%s)
+
+# A display of our own.
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    display=":$n"
+    break
+  fi
+done
+[ -n "${display:-}" ] || fail "no free X display"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  log "making the Wine prefix $WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  timeout 120 wineboot -i >"$out/wineboot.log" 2>&1 || fail "wineboot"
+  timeout 60 wineserver -w || true
+fi
+
+# The front end's own tests (menus, dialog templates, sizing).
+log "front-end tests"
+# In a virtual desktop, where closing a window does not stall; the desktop
+# does not pass the exit code on, so the closing line decides.
+timeout 120 wine explorer /desktop=tests,1024x768 "$build_dir/wellory_win32_tests.exe" \
+  >"$out/frontend-tests.log" 2>&1 || true
+if ! grep -Eq '^[0-9]+ passed, 0 failed' "$out/frontend-tests.log"; then
+  cat "$out/frontend-tests.log"
+  fail "front-end tests"
+fi
+grep -E '^[0-9]+ passed, [0-9]+ failed' "$out/frontend-tests.log"
+
+cp "$build_dir/wellory.exe" "$out/run/"
+"$tool" demo "$out/run/demo.118" >/dev/null
+cd "$out/run"
+
+# The editor in a virtual desktop at least 730 pixels high: window_scale 1,
+# a 520 x 650 client area.
+log "starting wellory.exe demo.118"
+wine explorer /desktop=smoke,1024x768 wellory.exe demo.118 >"$out/wine.log" 2>&1 &
+desktop_pid=$!
+
+window=$(timeout 40 xdotool search --sync --onlyvisible --name '^Wellory( : Level [0-9]+)?$' 2>/dev/null | head -n 1) ||
+  fail "no Wellory window appeared"
+[ -n "$window" ] || fail "no Wellory window appeared"
+sleep 1.5
+
+# xwininfo gives the absolute place (xdotool counts the desktop's offset twice).
+info=$(xwininfo -id "$window")
+X=$(awk -F: '/Absolute upper-left X/ {print $2 + 0}' <<<"$info")
+Y=$(awk -F: '/Absolute upper-left Y/ {print $2 + 0}' <<<"$info")
+WIDTH=$(awk -F: '/^ *Width/ {print $2 + 0}' <<<"$info")
+HEIGHT=$(awk -F: '/^ *Height/ {print $2 + 0}' <<<"$info")
+# The X window holds the whole window, the frame drawn by Wine; the client
+# area is 520 x 650 with equal side and bottom borders.
+border=$(((WIDTH - 520) / 2))
+cx=$((X + border))
+cy=$((Y + HEIGHT - 650 - border))
+log "window $WIDTH x $HEIGHT at $X,$Y; client at $cx,$cy"
+[ "$WIDTH" -gt 520 ] && [ "$HEIGHT" -gt 650 ] || fail "window is $WIDTH x $HEIGHT, smaller than its frame"
+
+client_shot() {  # NAME: screenshot of the client area as NAME.png
+  import -window root "$out/$1-screen.png"
+  convert "$out/$1-screen.png" -crop "520x650+$cx+$cy" +repage "$out/$1.png"
+}
+count_colour() {  # FILE COLOUR: how many pixels have exactly that colour
+  convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The level grid: grid lines in index 116 (64,64,64), outlines in 63 (0,0,240).
+client_shot grid
+grey=$(count_colour "$out/grid.png" '#404040')
+blue=$(count_colour "$out/grid.png" '#0000F0')
+log "grid: $grey pixels of index 116, $blue of index 63"
+[ "$grey" -gt 2000 ] || fail "the grid lines (index 116) are missing"
+[ "$blue" -gt 500 ] || fail "the level outlines (index 63) are missing"
+# The grid's corners sit where the frame puts them: (4,64) and (516,576).
+for p in 4,300 516,300 200,64 200,576; do
+  c=$(convert "$out/grid.png" -format "%[hex:p{$p}]" info:)
+  case "$c" in 404040*) ;; *) fail "grid line missing at $p (colour $c): client misplaced?" ;; esac
+done
+
+# Between frames the thread idles: CPU time over two seconds.
+# The process is the one of this prefix whose command line names wellory.exe.
+pid=""
+for d in /proc/[0-9]*; do
+  case "$(tr '\0' ' ' <"$d/cmdline" 2>/dev/null)" in
+    *explorer*) continue ;;
+    *wellory.exe*) ;;
+    *) continue ;;
+  esac
+  if tr '\0' '\n' <"$d/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+    pid=${d#/proc/}
+  fi
+done
+if [ -n "$pid" ]; then
+  ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+  t0=$(ticks)
+  sleep 2
+  t1=$(ticks)
+  hz=$(getconf CLK_TCK)
+  cpu=$(((t1 - t0) * 100 / (2 * hz)))
+  log "CPU use in the level select screen: $cpu% of one core"
+  [ "$cpu" -lt 50 ] || fail "the frame loop does not idle ($cpu% CPU)"
+else
+  log "could not find the process to measure its CPU use"
+fi
+
+# Open level 6 (column 1, row 1; its cell centre is (196, 256)).
+xdotool mousemove "$((cx + 196))" "$((cy + 256))"
+sleep 0.5
+for _ in $(seq 50); do
+  [ "$(xdotool getwindowname "$window")" = "Wellory : Level 6" ] && break
+  xdotool mousemove "$((cx + 196 + 1))" "$((cy + 256))" mousemove "$((cx + 196))" "$((cy + 256))"
+  sleep 0.1
+done
+title=$(xdotool getwindowname "$window")
+[ "$title" = "Wellory : Level 6" ] || fail "hovering level 6 titled the window \"$title\""
+xdotool click 1
+sleep 1.5
+client_shot level6
+"$tool" render demo.118 --level 6 --out "$out/level6-expected.png" >/dev/null
+diff=$(compare -metric AE "$out/level6.png" "$out/level6-expected.png" "$out/level6-diff.png" 2>&1 || true)
+log "level 6: $diff pixels differ from wellory-tool render --level 6"
+[ "$diff" = "0" ] || fail "the shape view of level 6 differs from the rendered frame ($diff pixels)"
+
+# The keyboard is polled: Z held down turns the shape by the angle step (a
+# tap between two polls is no press).
+# Keys go to the X window with the input focus; a desktop closed earlier on
+# this display may have left it nowhere.
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool keydown z
+sleep 0.3
+xdotool keyup z
+sleep 0.5
+client_shot level6-turned
+turned=$(compare -metric AE "$out/level6-turned.png" "$out/level6-expected.png" null: 2>&1 || true)
+log "after Z: $turned pixels differ"
+[ "$turned" != "0" ] || fail "Z did not turn the shape"
+
+# Close: Alt+F4 asks "Exit Wellory?"; OK ends the program.
+xdotool mousemove "$((cx + 260))" "$((cy + 600))"
+xdotool key alt+F4
+box=$(timeout 15 xdotool search --sync --onlyvisible --name '^Wellory$' 2>/dev/null | head -n 1) ||
+  fail "Alt+F4 did not ask \"Exit Wellory?\""
+sleep 0.5
+import -window root "$out/exit-question.png"
+xdotool windowfocus "$box" 2>/dev/null || true
+xdotool key Return
+ended=no
+for _ in $(seq 100); do
+  if ! kill -0 "$desktop_pid" 2>/dev/null; then
+    ended=yes
+    break
+  fi
+  sleep 0.1
+done
+[ "$ended" = yes ] || fail "the program did not end after OK"
+wait "$desktop_pid" 2>/dev/null || true
+desktop_pid=""
+if [ -n "$pid" ]; then
+  for _ in $(seq 100); do
+    [ -e "/proc/$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ] || break
+    sleep 0.1
+  done
+  if [ -e "/proc/$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ]; then
+    fail "wellory.exe still runs"
+  fi
+fi
+
+log "passed in $(($(date +%s) - started)) s"
