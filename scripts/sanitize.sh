@@ -13,4 +13,7 @@ cmake -S . -B "$build_dir" -G Ninja -DWELLORY_SANITIZE=ON -DWELLORY_WERROR=ON \
 cmake --build "$build_dir" --parallel "$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Scratch files in a directory of this build's own, apart from other runs.
+export TMPDIR="$PWD/$build_dir/tmp"
+rm -rf "$TMPDIR" && mkdir -p "$TMPDIR" && chmod 755 "$TMPDIR"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
