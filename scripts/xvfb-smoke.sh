@@ -91,24 +91,33 @@ outlines=$(count_colour "$client" "rgb(0,0,240)")
 cx=$((128 + 68))
 cy=$((128 + 128))
 xdotool mousemove --window "$window" "$cx" $((cy + bar))
-sleep 0.3
-title=$(xdotool getwindowname "$window")
+title=""
+for _ in $(seq 50); do
+  title=$(xdotool getwindowname "$window")
+  [ "$title" = "Wellory : Level 6" ] && break
+  sleep 0.1
+done
 [ "$title" = "Wellory : Level 6" ] || fail "title '$title' after hovering level 6"
 xdotool mousedown 1
 sleep 0.1
 xdotool mouseup 1
-sleep 0.5
-import -window root "$out/2-level-open.png"
-convert "$out/2-level-open.png" -crop "520x650+${X}+$((Y + bar))" +repage "$out/2-client.png"
 # The shape view: the safe frame (magenta 6) and the claw (yellow 15) are drawn,
-# the grid is gone.
-safe=$(count_colour "$out/2-client.png" "rgb(96,0,96)")
-claw=$(count_colour "$out/2-client.png" "rgb(240,240,0)")
-grid=$(count_colour "$out/2-client.png" "rgb(64,64,64)")
+# the grid is gone. Frames may come slowly on a busy machine: look a few times.
+opened=""
+for _ in $(seq 20); do
+  sleep 0.25
+  import -window root "$out/2-level-open.png"
+  convert "$out/2-level-open.png" -crop "520x650+${X}+$((Y + bar))" +repage "$out/2-client.png"
+  safe=$(count_colour "$out/2-client.png" "rgb(96,0,96)")
+  claw=$(count_colour "$out/2-client.png" "rgb(240,240,0)")
+  grid=$(count_colour "$out/2-client.png" "rgb(64,64,64)")
+  if [ "$safe" -ge 500 ] && [ "$claw" -ge 10 ] && [ "$grid" -lt 4000 ]; then
+    opened=yes
+    break
+  fi
+done
 echo "shape view: safe frame $safe, claw $claw, grid $grid"
-[ "$safe" -ge 500 ] || fail "no safe frame after the click ($safe pixels)"
-[ "$claw" -ge 10 ] || fail "no claw after the click ($claw pixels)"
-[ "$grid" -lt 4000 ] || fail "the level grid is still there after the click"
+[ -n "$opened" ] || fail "no shape view after the click (safe frame $safe, claw $claw, grid $grid)"
 
 # A key held across a few frames reaches the editor: Right moves the shape.
 xdotool keydown Right
@@ -121,16 +130,22 @@ changed=$(compare -metric AE "$out/2-client.png" "$out/3-client.png" null: 2>&1 
 echo "pixels changed by holding Right: $changed"
 [ "${changed%%.*}" -gt 100 ] || fail "holding Right changed nothing"
 
-# File > Exit asks "Exit Wellory?"; OK ends the program.
-xdotool key alt+f
-sleep 0.3
-import -window root "$out/4-file-menu.png"
-xdotool key x
+# File > Exit asks "Exit Wellory?"; OK ends the program. On a busy machine
+# the menu may open late, so the keys are tried again.
 box=""
-for _ in $(seq 50); do
-  box=$(xdotool search --onlyvisible --name '^Wellory$' 2>/dev/null | grep -v "^$window\$" | head -n1 || true)
+for attempt in 1 2 3; do
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key alt+f
+  sleep "0.$((attempt * 3))"
+  [ "$attempt" -eq 1 ] && import -window root "$out/4-file-menu.png"
+  xdotool key x
+  for _ in $(seq 30); do
+    box=$(xdotool search --onlyvisible --name '^Wellory$' 2>/dev/null | grep -v "^$window\$" | head -n1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
   [ -n "$box" ] && break
-  sleep 0.1
+  xdotool key Escape
 done
 [ -n "$box" ] || fail "no exit question appeared"
 sleep 0.3

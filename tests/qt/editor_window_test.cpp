@@ -8,12 +8,16 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QUrl>
 
 #include "app/commands.h"
 #include "app/menu_model.h"
@@ -354,7 +358,7 @@ class EditorWindowTest : public QObject {
       if (label->geometry().right() >= edit->geometry().left())
         problems += "label overlaps the field; ";
       if (!ok->isDefault()) problems += "OK not default; ";
-      if (QApplication::focusWidget() != edit) problems += "focus not in the field; ";
+      if (d->focusWidget() != edit) problems += "focus not in the field; ";
       // Esc leaves the dialog open.
       QTest::keyClick(d, Qt::Key_Escape);
       if (!d->isVisible()) problems += "Esc closed the dialog; ";
@@ -550,6 +554,38 @@ class EditorWindowTest : public QObject {
     QCOMPARE(driver.ran(), 2);
     QVERIFY(s.platform.destroyed());
     QVERIFY(!s.window()->isVisible());
+  }
+
+  void noFrameWhileAMenuIsOpen() {
+    Session s;
+    s.platform.SetAutomaticFrames(true);
+    QTRY_VERIFY_WITH_TIMEOUT(s.platform.frames_run() > 2, 2000);
+    QMenu* file = s.platform.menu_bar_binding().TopLevelMenu(0);
+    QVERIFY(file);
+    file->popup(s.window()->mapToGlobal(QPoint(0, 20)));
+    QTRY_VERIFY(QApplication::activePopupWidget() == file);
+    const long at_open = s.platform.frames_run();
+    QTest::qWait(120);
+    QCOMPARE(s.platform.frames_run(), at_open);
+    file->close();
+    QTRY_VERIFY_WITH_TIMEOUT(s.platform.frames_run() > at_open + 2, 2000);
+  }
+
+  void droppedFileIsLoaded() {
+    Session s;
+    const QString rom = WriteFixtureRom(dir_, "dropped.118");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(rom)});
+    const QPointF at(100, 100);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s.window(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s.window(), &drop);
+    // Loaded once the drop is over, without the click latch of a file dialog.
+    QTRY_COMPARE(s.editor->mode, EditorMode::LevelSelect);
+    QVERIFY(!s.editor->mouse_latch);
+    QVERIFY(BarAction(s, cmd::kSaveRom)->isEnabled());
   }
 
   void framesFollowTheRefreshRate() {

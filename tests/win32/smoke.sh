@@ -139,12 +139,12 @@ done
 # The process is the one of this prefix whose command line names wellory.exe.
 pid=""
 for d in /proc/[0-9]*; do
-  case "$(tr '\0' ' ' <"$d/cmdline" 2>/dev/null)" in
+  case "$({ tr '\0' ' ' <"$d/cmdline"; } 2>/dev/null)" in
     *explorer*) continue ;;
     *wellory.exe*) ;;
     *) continue ;;
   esac
-  if tr '\0' '\n' <"$d/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+  if { tr '\0' '\n' <"$d/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
     pid=${d#/proc/}
   fi
 done
