@@ -2,6 +2,7 @@
 // current build. These tests run the script into a scratch directory and
 // compare with what is committed, so the guide cannot go stale silently.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -89,10 +90,10 @@ bool HasLine(const std::string& text, const std::string& line) {
 class GuideImages : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch_ =
-        fs::temp_directory_path() /
-        ("wellory-guide-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // The process id keeps runs from other checkouts on the same machine apart.
+    scratch_ = fs::temp_directory_path() /
+               ("wellory-guide-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(scratch_);
     fs::create_directories(scratch_);
   }
