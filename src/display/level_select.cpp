@@ -33,16 +33,17 @@ void DrawLevelThumbnail(Canvas& canvas, const ShapeTables& tables, int shape, in
                         int colour) {
   if (shape < 0 || shape >= kShapeCount) return;
   const int n = tables.open_flag[shape] != 0 ? 15 : 16;
-  const std::uint8_t* xs = tables.x_bytes[shape];
-  const std::uint8_t* ys = tables.y_bytes[shape];
+  // Each point's offsets, (X - 128) / 2.1 and (128 - Y) / 2.1 truncated
+  // toward zero; they lie within -61..61, so the truncations are plain.
+  int ox[kPointCount];
+  int oy[kPointCount];
+  for (int p = 0; p < kPointCount; ++p) {
+    ox[p] = static_cast<int>((tables.x_bytes[shape][p] - 128) / 2.1);
+    oy[p] = static_cast<int>((128 - tables.y_bytes[shape][p]) / 2.1);
+  }
   for (int i = 0; i < n; ++i) {
     const int j = i == 15 ? 0 : i + 1;
-    // Offsets lie within -61..61, so the truncations are plain.
-    const int ax = static_cast<int>((xs[i] - 128) / 2.1);
-    const int ay = static_cast<int>((128 - ys[i]) / 2.1);
-    const int bx = static_cast<int>((xs[j] - 128) / 2.1);
-    const int by = static_cast<int>((128 - ys[j]) / 2.1);
-    DrawLine(canvas, cx + ax, cy + ay, cx + bx, cy + by, colour);
+    DrawLine(canvas, cx + ox[i], cy + oy[i], cx + ox[j], cy + oy[j], colour);
   }
 }
 

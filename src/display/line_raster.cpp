@@ -17,12 +17,13 @@ namespace {
 constexpr double kWalkMin = -32768.0;
 constexpr double kWalkMax = 32767.0;
 
-// trunc(value * scale), kept as an integral double. False when the product
-// is NaN; infinities and huge values are pinned far outside the walk range.
+// trunc(value * scale). False when the product is NaN; infinities and huge
+// values are pinned far outside the walk range.
 bool ScaleEnd(int value, double scale, double& out) {
   const double p = static_cast<double>(value) * scale;
-  if (std::isnan(p)) return false;
-  out = std::trunc(std::fmax(-4.0e9, std::fmin(4.0e9, p)));
+  if (!(p == p)) return false;  // NaN
+  const double pinned = p < -4.0e9 ? -4.0e9 : (p > 4.0e9 ? 4.0e9 : p);
+  out = static_cast<double>(static_cast<std::int64_t>(pinned));  // truncates toward zero
   return true;
 }
 
@@ -93,6 +94,7 @@ struct WalkShape {
 std::int64_t MinorOffset(const WalkShape& w, std::int64_t m, bool round_back) {
   std::int64_t num = 2 * w.dy * m + w.dx;
   if (round_back) num -= 1;
+  if (num <= INT32_MAX) return static_cast<std::int32_t>(num) / (2 * w.dx);
   return num / (2 * static_cast<std::int64_t>(w.dx));
 }
 
@@ -113,54 +115,66 @@ std::int64_t FirstReaching(const WalkShape& w, std::int64_t k) {
 template <bool kSteep>
 void RunPixels(std::uint8_t* pixels, std::uint8_t colour, const WalkShape& w, int u0, int v0,
                int du, int dv, int first, int last) {
-  const std::int64_t v = MinorOffset(w, first, kSteep && first % 2 == 0);
-  int r = static_cast<int>(2 * w.dy * static_cast<std::int64_t>(first) + w.dx - 2 * w.dx * v);
+  int v = 0;
+  int r = w.dx;
+  if (first > 0) {
+    v = static_cast<int>(MinorOffset(w, first, kSteep && first % 2 == 0));
+    r = static_cast<int>(2 * w.dy * static_cast<std::int64_t>(first) + w.dx -
+                         2 * static_cast<std::int64_t>(w.dx) * v);
+  }
   std::ptrdiff_t index = static_cast<std::ptrdiff_t>(u0 + du * first) * w.u_index +
-                         static_cast<std::ptrdiff_t>(v0 + dv * static_cast<int>(v)) * w.v_index;
+                         static_cast<std::ptrdiff_t>(v0 + dv * v) * w.v_index;
   const std::ptrdiff_t step_u = du * w.u_index;
   const std::ptrdiff_t step_v = dv * w.v_index;
   const int two_dy = 2 * w.dy;
+  const int four_dy = 4 * w.dy;
   const int two_dx = 2 * w.dx;
+  const int four_dx = 4 * w.dx;
+  // r = 2 dy m + dx - 2 dx V(m). Two positions at a time: the second pixel
+  // and the new r depend only on r + 4 dy, the first on r + 2 dy, so the
+  // chain from one pair to the next is one add and one select.
   int m = first;
   if (kSteep) {
-    // Moving to an odd m a tie steps away; moving to an even m it stays.
+    // Moving to an odd m a tie steps away from the end; to an even m it stays.
     if (m % 2 == 1 && m <= last) {
       pixels[index] = colour;
       r += two_dy;
-      index += step_u;
-      if (r > two_dx) {
-        r -= two_dx;
-        index += step_v;
-      }
+      const bool bump = r > two_dx;
+      r -= bump ? two_dx : 0;
+      index += step_u + (bump ? step_v : 0);
       ++m;
     }
-    for (; m + 1 <= last; m += 2) {
+    // From an even m the pair steps once or twice.
+    for (; m + 2 <= last; m += 2) {
       pixels[index] = colour;
-      r += two_dy;
-      index += step_u;
-      if (r >= two_dx) {
-        r -= two_dx;
-        index += step_v;
-      }
-      pixels[index] = colour;
-      r += two_dy;
-      index += step_u;
-      if (r > two_dx) {
-        r -= two_dx;
-        index += step_v;
-      }
+      const int r2 = r + four_dy;
+      const bool twice = r2 > four_dx;
+      pixels[index + step_u + (r + two_dy >= two_dx ? step_v : 0)] = colour;
+      r = r2 - (twice ? four_dx : two_dx);
+      index += 2 * step_u + step_v + (twice ? step_v : 0);
     }
-    if (m <= last) pixels[index] = colour;
+    if (m < last) {
+      pixels[index] = colour;
+      index += step_u + (r + two_dy >= two_dx ? step_v : 0);
+      ++m;
+    }
+    if (m == last) pixels[index] = colour;
   } else {
-    for (; m <= last; ++m) {
+    // The pair steps at most once.
+    for (; m + 2 <= last; m += 2) {
       pixels[index] = colour;
-      r += two_dy;
-      index += step_u;
-      if (r >= two_dx) {
-        r -= two_dx;
-        index += step_v;
-      }
+      const int r2 = r + four_dy;
+      const bool once = r2 >= two_dx;
+      pixels[index + step_u + (r + two_dy >= two_dx ? step_v : 0)] = colour;
+      r = r2 - (once ? two_dx : 0);
+      index += 2 * step_u + (once ? step_v : 0);
     }
+    if (m < last) {
+      pixels[index] = colour;
+      index += step_u + (r + two_dy >= two_dx ? step_v : 0);
+      ++m;
+    }
+    if (m == last) pixels[index] = colour;
   }
 }
 
@@ -213,7 +227,8 @@ void WalkLine(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
     if (x1 < 0 || x1 >= kFrameWidth) return;
     const int lo = std::max(std::min(y1, y2), 0);
     const int hi = std::min(std::max(y1, y2), kFrameHeight - 1);
-    for (int y = lo; y <= hi; ++y) pixels[y * kFrameWidth + x1] = colour;
+    int y = lo;
+    for (; y <= hi; ++y) pixels[y * kFrameWidth + x1] = colour;
     return;
   }
 
@@ -254,6 +269,14 @@ void WalkLine(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
 
   const bool inside =
       uf >= 0 && ub <= w.umax && std::min(vf, vb) >= 0 && std::max(vf, vb) <= w.vmax;
+  if (inside && dx == dy) {
+    // An exact diagonal inside the frame: every position steps both ways.
+    const std::ptrdiff_t stride = w.u_index + step * w.v_index;
+    std::ptrdiff_t index =
+        static_cast<std::ptrdiff_t>(uf) * w.u_index + static_cast<std::ptrdiff_t>(vf) * w.v_index;
+    for (int m = 0; m <= dx; ++m, index += stride) pixels[index] = colour;
+    return;
+  }
   RunHalf(pixels, colour, w, uf, vf, 1, step, forward_count, inside);
   RunHalf(pixels, colour, w, ub, vb, -1, -step, backward_count, inside);
   if (leftover == 3) {
@@ -275,23 +298,31 @@ void PlotPixel(FrameBuffer& frame, int u, int v, bool swapped) {
 }
 
 void DrawLine(Canvas& canvas, int x1, int y1, int x2, int y2, int colour) {
-  canvas.frame.line_colour = static_cast<std::uint8_t>(colour & 0xFF);
-  double ax = 0, ay = 0, bx = 0, by = 0;
-  if (!ScaleEnd(x1, canvas.window_scale, ax) || !ScaleEnd(y1, canvas.window_scale, ay) ||
-      !ScaleEnd(x2, canvas.window_scale, bx) || !ScaleEnd(y2, canvas.window_scale, by)) {
-    return;
+  FrameBuffer& frame = canvas.frame;
+  frame.line_colour = static_cast<std::uint8_t>(colour & 0xFF);
+  int ends[4] = {x1, y1, x2, y2};
+  auto in_range = [](int v) { return v >= kWalkMin && v <= kWalkMax; };
+  // At full scale the products are the ends themselves.
+  if (!(canvas.window_scale == 1.0 && in_range(x1) && in_range(y1) && in_range(x2) &&
+        in_range(y2))) {
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    if (!ScaleEnd(x1, canvas.window_scale, ax) || !ScaleEnd(y1, canvas.window_scale, ay) ||
+        !ScaleEnd(x2, canvas.window_scale, bx) || !ScaleEnd(y2, canvas.window_scale, by)) {
+      return;
+    }
+    if (!(InWalkRange(ax) && InWalkRange(ay) && InWalkRange(bx) && InWalkRange(by)) &&
+        !ClipToWalkRange(ax, ay, bx, by)) {
+      return;
+    }
+    ends[0] = static_cast<int>(ax);
+    ends[1] = static_cast<int>(ay);
+    ends[2] = static_cast<int>(bx);
+    ends[3] = static_cast<int>(by);
   }
-  if (!(InWalkRange(ax) && InWalkRange(ay) && InWalkRange(bx) && InWalkRange(by)) &&
-      !ClipToWalkRange(ax, ay, bx, by)) {
-    return;
+  if (frame.line_log) {
+    frame.line_log->push_back({ends[0], ends[1], ends[2], ends[3], frame.line_colour});
   }
-  if (canvas.frame.line_log) {
-    canvas.frame.line_log->push_back({static_cast<int>(ax), static_cast<int>(ay),
-                                      static_cast<int>(bx), static_cast<int>(by),
-                                      canvas.frame.line_colour});
-  }
-  WalkLine(canvas.frame, static_cast<int>(ax), static_cast<int>(ay), static_cast<int>(bx),
-           static_cast<int>(by));
+  WalkLine(frame, ends[0], ends[1], ends[2], ends[3]);
 }
 
 }  // namespace wellory

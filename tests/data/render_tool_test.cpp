@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -197,6 +198,85 @@ TEST_F(RenderToolTest, AttractFrameIsTheKthFrameFromTheStart) {
     for (auto b : got) lit += b != 0;
     EXPECT_GT(lit, 50) << "frame " << k;
   }
+}
+
+TEST_F(RenderToolTest, SvgHoldsTheFramesLinesInDrawingOrder) {
+  ASSERT_EQ(testing::RunTool(dir_, {"demo", "d.118"}).exit_code, 0);
+  const auto run = testing::RunTool(dir_, {"render", "d.118", "--level", "4", "--out", "v.svg"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string svg = testing::SlurpText(dir_ / "v.svg");
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"520\" height=\"650\""),
+            std::string::npos);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+
+  // The same lines the editor's drawing walks, as pixel centres.
+  std::vector<std::uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(ReadFileBytes(dir_ / "d.118", file, error));
+  HeadlessPlatform platform;
+  Editor editor(platform);
+  FileKind kind{};
+  ASSERT_TRUE(ParseLevelFile(file, editor.data, kind).ok());
+  SetDefaultPalette(editor.frame);
+  std::vector<DrawnLine> lines;
+  editor.frame.line_log = &lines;
+  editor.mode = EditorMode::ShapeView;
+  editor.current_level = 3;
+  editor.current_segment = 0;
+  editor.visible_segments = 16;
+  DrawShapeView(editor, CurrentShape(editor));
+  ASSERT_GT(lines.size(), 40u);
+  std::size_t moves = 0;
+  for (char c : svg) moves += c == 'M';
+  EXPECT_EQ(moves, lines.size());
+  // The first line is the safe frame's top edge in its colour.
+  EXPECT_NE(svg.find("M0.5 171.5L520.5 171.5"), std::string::npos);
+  const PaletteEntry& e = editor.frame.palette[38];
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "#%02x%02x%02x", e.red, e.green, e.blue);
+  EXPECT_NE(svg.find(std::string("<path stroke=\"") + colour), std::string::npos);
+  std::size_t last = 0;
+  for (const DrawnLine& l : lines) {
+    const std::string m = "M" + std::to_string(l.x1) + ".5 " + std::to_string(l.y1) + ".5L" +
+                          std::to_string(l.x2) + ".5 " + std::to_string(l.y2) + ".5";
+    const std::size_t at = svg.find(m, last);
+    ASSERT_NE(at, std::string::npos) << m;
+    last = at;
+  }
+}
+
+TEST_F(RenderToolTest, AllWritesEveryLevelAndTheGrid) {
+  ASSERT_EQ(testing::RunTool(dir_, {"demo", "d.118"}).exit_code, 0);
+  fs::create_directory(dir_ / "all");
+  const auto run = testing::RunTool(dir_, {"render", "d.118", "--all", "all", "--2d"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  for (int l = 1; l <= 16; ++l) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level-%02d.png", l);
+    ASSERT_TRUE(fs::exists(dir_ / "all" / name)) << name;
+  }
+  ASSERT_TRUE(fs::exists(dir_ / "all" / "grid.png"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "all"), {}), 17);
+  // Each is the picture render writes for that view alone.
+  ASSERT_EQ(testing::RunTool(dir_, {"render", "d.118", "--level", "5", "--2d", "--out", "five.png"})
+                .exit_code,
+            0);
+  EXPECT_EQ(testing::SlurpText(dir_ / "all" / "level-05.png"),
+            testing::SlurpText(dir_ / "five.png"));
+  ASSERT_EQ(testing::RunTool(dir_, {"render", "d.118", "--grid", "--out", "grid.png"}).exit_code,
+            0);
+  EXPECT_EQ(testing::SlurpText(dir_ / "all" / "grid.png"), testing::SlurpText(dir_ / "grid.png"));
+
+  // A missing directory is made; a file in the way is refused.
+  ASSERT_EQ(testing::RunTool(dir_, {"render", "d.118", "--all", "new/dir"}).exit_code, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "new" / "dir" / "grid.png"));
+  const auto blocked = testing::RunTool(dir_, {"render", "d.118", "--all", "d.118"});
+  EXPECT_EQ(blocked.exit_code, 2);
+  const auto both = testing::RunTool(dir_, {"render", "d.118", "--all", "all", "--out", "x.png"});
+  EXPECT_EQ(both.exit_code, 2);
+  const auto neither = testing::RunTool(dir_, {"render", "d.118"});
+  EXPECT_EQ(neither.exit_code, 2);
 }
 
 }  // namespace

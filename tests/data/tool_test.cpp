@@ -115,7 +115,7 @@ TEST_F(ToolTest, InfoJsonHasTheKeysAndMarksStaleTables) {
   const auto text = Run({"info", "f.118"});
   ASSERT_EQ(text.exit_code, 0);
   EXPECT_NE(text.out.find("ROM 118 image"), std::string::npos);
-  EXPECT_NE(text.out.find("stale (shapes 5)"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("stale (shape 5)"), std::string::npos) << text.out;
 }
 
 TEST_F(ToolTest, InfoOfATldShowsItsDoublesAndRoundedBytes) {

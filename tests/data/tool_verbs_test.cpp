@@ -301,6 +301,15 @@ TEST_F(VerbTest, CheckReportsStaleTablesOutOfRangeAndCoincidentPoints) {
     EXPECT_NE(tld.out.find(says), std::string::npos) << says << "\n" << tld.out;
   }
 
+  Bytes raw = FractionalTld();
+  raw[kTldTablesOffset + 16 * 1 + 1] ^= 0x40;  // x_bytes[1][1] no longer its rounded double
+  Put("raw.TLD", raw);
+  const auto stray = Run({"check", "raw.TLD"});
+  EXPECT_EQ(stray.exit_code, 1);
+  EXPECT_NE(stray.out.find("coordinate bytes do not follow its doubles in shape 1 "),
+            std::string::npos)
+      << stray.out;
+
   LevelImage image{};
   ASSERT_TRUE(ParseRomImage(Recomputed(StaleRom()), image).ok());
   image.tables.x_bytes[5][8] = image.tables.x_bytes[5][7];

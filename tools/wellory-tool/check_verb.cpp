@@ -27,7 +27,7 @@ std::vector<std::string> Findings(const LevelData& data, FileKind kind,
     for (int p = 0; p < kPointCount; ++p)
       if (t.directions[s][p] != computed.directions[s][p]) segments.push_back(p);
     std::string line = "shape " + std::to_string(s) + ": stale derived tables (";
-    if (!segments.empty()) line += "direction codes of segments " + JoinNumbers(segments);
+    if (!segments.empty()) line += "direction codes of " + Numbered("segment", segments);
     if (StoredLengthCode(t, s) != StoredLengthCode(computed, s)) {
       if (!segments.empty()) line += "; ";
       line += "length code " + std::to_string(StoredLengthCode(t, s)) + ", recomputed " +
@@ -61,8 +61,8 @@ std::vector<std::string> Findings(const LevelData& data, FileKind kind,
         if (!same) shapes.push_back(s);
       }
       if (!shapes.empty())
-        out.push_back("the file's coordinate bytes do not follow its doubles in shapes " +
-                      JoinNumbers(shapes) + " (loading rounds them from the doubles)");
+        out.push_back("the file's coordinate bytes do not follow its doubles in " +
+                      Numbered("shape", shapes) + " (loading rounds them from the doubles)");
     }
   }
   for (int s = 0; s < kShapeCount; ++s) {

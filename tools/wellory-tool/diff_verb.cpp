@@ -113,9 +113,9 @@ int RunDiff(const DiffOptions& opt) {
   // Stale tables are a property of each file, told whether or not they differ.
   const auto stale_a = StaleShapes(ta), stale_b = StaleShapes(tb);
   if (!stale_a.empty())
-    std::cout << opt.a << ": derived tables stale in shapes " << JoinNumbers(stale_a) << "\n";
+    std::cout << opt.a << ": derived tables stale in " << Numbered("shape", stale_a) << "\n";
   if (!stale_b.empty())
-    std::cout << opt.b << ": derived tables stale in shapes " << JoinNumbers(stale_b) << "\n";
+    std::cout << opt.b << ": derived tables stale in " << Numbered("shape", stale_b) << "\n";
   if (lines.empty()) {
     std::cout << "no differences\n";
     return kExitOk;

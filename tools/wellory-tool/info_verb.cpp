@@ -91,7 +91,8 @@ void PrintInfoText(std::ostream& os, const std::string& file, const LevelData& d
     for (int l = 0; l < kLevelCount; ++l) {
       if (t.level_shape[l] == s) users += (users.empty() ? "" : ", ") + std::to_string(l + 1);
     }
-    os << (users.empty() ? "used by no level" : "levels " + users)
+    os << (users.empty() ? "used by no level"
+                         : (users.find(',') == std::string::npos ? "level " : "levels ") + users)
        << "): " << (t.open_flag[s] ? "open" : "closed") << " (open_flag " << int(t.open_flag[s])
        << "), level_scale " << int(t.level_scale[s]) << ", y_origin " << int(t.y_origin[s])
        << ", eye height " << EyeHeight(t, s) << " (eye_y_hi " << int(t.eye_y_hi[s]) << ", eye_y_lo "
@@ -137,7 +138,8 @@ void PrintInfoText(std::ostream& os, const std::string& file, const LevelData& d
   if (stale.empty()) {
     os << "\nderived tables: up to date\n";
   } else {
-    os << "\nderived tables: stale (shapes " << stale << ")\n";
+    os << "\nderived tables: stale ("
+       << (stale.find(',') == std::string::npos ? "shape " : "shapes ") << stale << ")\n";
   }
 }
 

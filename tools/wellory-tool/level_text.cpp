@@ -21,6 +21,10 @@ std::string JoinNumbers(const std::vector<int>& numbers) {
   return out;
 }
 
+std::string Numbered(const std::string& noun, const std::vector<int>& numbers) {
+  return noun + (numbers.size() == 1 ? " " : "s ") + JoinNumbers(numbers);
+}
+
 std::vector<int> StaleShapes(const ShapeTables& tables) {
   ShapeTables computed = tables;
   UpdateDerivedTables(computed);

@@ -196,8 +196,9 @@ int RunRender(const RenderOptions& opt, const CLI::App& sub) {
     }
   } else {
     std::error_code ec;
+    std::filesystem::create_directories(opt.all, ec);
     if (!std::filesystem::is_directory(opt.all, ec)) {
-      ToolError("--all needs an existing directory, not " + opt.all);
+      ToolError("--all needs a directory: cannot make " + opt.all);
       return kExitBad;
     }
   }

@@ -352,8 +352,6 @@ class TemplateDialog : public QDialog, public DialogView {
         l->setAlignment(h | Qt::AlignTop);
         l->setTextFormat(Qt::PlainText);
         l->setFocusPolicy(Qt::NoFocus);
-        // A "&" marks a mnemonic in a static text as in a button.
-        l->setText(text);
         w = l;
         break;
       }

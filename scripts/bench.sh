@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release) and runs them; prints each figure with its
+# baseline and the ratio, as medians of repeated runs in one process each.
+#   scripts/bench.sh            (WELLORY_BENCH_REPETITIONS=N to change the 9 runs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh build
+build=build-bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWELLORY_BUILD_BENCH=ON \
+  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_QT=OFF -DWELLORY_BUILD_TOOL=OFF >/dev/null
+cmake --build "$build" --target wellory_line_bench wellory_frame_bench >/dev/null
+
+reps="${WELLORY_BENCH_REPETITIONS:-9}"
+args=(--benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true
+      --benchmark_report_aggregates_only=true --benchmark_min_time=0.2
+      --benchmark_format=csv)
+"$build/bench/wellory_line_bench" "${args[@]}" >"$build/line.csv" 2>/dev/null
+"$build/bench/wellory_frame_bench" "${args[@]}" >"$build/frame.csv" 2>/dev/null
+
+# Median CPU time per benchmark name, in microseconds.
+cat "$build/line.csv" "$build/frame.csv" | awk -F, '
+  $1 ~ /_median"?$/ {
+    name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+    t = $4; unit = $5; gsub(/"/, "", unit)
+    if (unit == "ns") t /= 1000; else if (unit == "ms") t *= 1000; else if (unit == "s") t *= 1e6
+    us[name] = t
+  }
+  END {
+    split("horizontal vertical diagonal gentle steep short(<10px) long partly-outside wholly-outside tube-view-mix", cls, " ")
+    printf "%-32s %12s %12s %8s  %s\n", "figure (median CPU time)", "us", "baseline us", "ratio", "target"
+    for (k = 0; k <= 9; ++k) {
+      f = us["DrawLine/" k]; b = us["Baseline/" k]
+      target = k == 9 ? ">= 2 (speed-up)" : (k == 5 ? "-" : (k == 8 ? "almost free" : ">= 1.3 (speed-up)"))
+      printf "%-32s %12.2f %12.2f %7.2fx  %s\n", "DrawLine " cls[k + 1], f, b, b / f, target
+    }
+    floor = us["FrameFloor"]
+    split("ShapeViewFrame:1.5 ShapeViewStoresOnly:- LevelSelectFrame:2 AttractFrame:2 AttractFirstBoxFrame:2", frames, " ")
+    for (i = 1; i <= 5; ++i) {
+      split(frames[i], p, ":")
+      target = p[2] == "-" ? "(the pixel stores alone: a bound)" : "<= " p[2] " x floor"
+      printf "%-32s %12.2f %12.2f %7.2fx  %s\n", p[1] " / floor", us[p[1]], floor, us[p[1]] / floor, target
+    }
+  }'
