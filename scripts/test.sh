@@ -14,3 +14,8 @@ cmake --preset win32 >/dev/null && cmake --build --preset win32
 rm -rf out/win32-smoke/prefix
 tests/win32/smoke.sh win64 build-win64/src/platform/win32 build-ci/tools/wellory-tool/wellory-tool
 tests/win32/smoke.sh win32 build-win32/src/platform/win32 build-ci/tools/wellory-tool/wellory-tool
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then every fuzz target for a short fixed time.
+scripts/sanitize.sh
+scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

@@ -146,6 +146,7 @@ bool SniffFileKind(std::span<const std::uint8_t> bytes, FileKind& kind) {
 
 ReadResult ParseLevelFile(std::span<const std::uint8_t> bytes, LevelData& data, FileKind& kind) {
   FileKind found{};
+  if (bytes.empty()) return Refuse(ReadError::TooShort, "the file is empty");
   if (!SniffFileKind(bytes, found)) {
     return Refuse(ReadError::BadSignature,
                   "neither a ROM 118 image (3B 01 CE 3C) nor a TLD file (\"TLD\"): starts with " +

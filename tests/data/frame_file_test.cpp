@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/frame_file.h"
+#include "tool_runner.h"
 
 namespace wellory {
 namespace {
@@ -74,9 +75,7 @@ TEST(FrameFile, PngDecodesToThePaletteColoursOfEveryPixel) {
 }
 
 TEST(FrameFile, WriteRefusesUnknownExtensionsAndWritesKnownOnes) {
-  const fs::path dir = fs::temp_directory_path() / "wellory-frame-file-test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = testing::ScratchDir("wellory-frame-file-test");
   const FrameBuffer frame = PatternFrame();
   std::string error;
   EXPECT_FALSE(WriteFrameFile(frame, dir / "x.bmp", error));

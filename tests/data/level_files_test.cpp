@@ -12,6 +12,7 @@
 #include "data/derived_tables.h"
 #include "data/level_files.h"
 #include "data_fixtures.h"
+#include "tool_runner.h"
 
 namespace wellory {
 namespace {
@@ -221,18 +222,56 @@ TEST(LevelFile, NeitherKindIsRefused) {
   EXPECT_NE(r.detail.find("neither"), std::string::npos);
 }
 
+TEST(LevelFile, EmptyAndArbitraryBytesAreRefusedOrTakenWholly) {
+  LevelData data;
+  FileKind kind = FileKind::Rom;
+  const ReadResult empty = ParseLevelFile({}, data, kind);
+  EXPECT_EQ(empty.error, ReadError::TooShort);
+  EXPECT_EQ(empty.detail, "the file is empty");
+
+  // Random buffers, many of them with a valid header, of sizes around the two
+  // formats' lengths: each is either refused with data untouched or taken.
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const std::size_t sizes[] = {0, 1, 3, 4, 100, 2047, 2048, 2049, 4994, 4995, 6000};
+  int accepted = 0, refused = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::uint8_t> bytes(sizes[next() % std::size(sizes)]);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(next());
+    const int header = static_cast<int>(next() % 3);
+    for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) {
+      if (header == 1) bytes[i] = kRomSignature[i];
+      if (header == 2 && i < 3) bytes[i] = kTldHeader[i];
+    }
+    if (next() % 2) {
+      const std::size_t at = header == 1 ? 0x47C : kTldTablesOffset + 0x300;
+      for (std::size_t i = at; i < bytes.size() && i < at + 16; ++i) bytes[i] &= 0x0F;
+    }
+    LevelData d;
+    d.coords.shape_x[0][0] = 1.5;
+    const LevelData before = d;
+    const ReadResult r = ParseLevelFile(bytes, d, kind);
+    if (!r.ok()) {
+      ++refused;
+      EXPECT_FALSE(r.detail.empty());
+      EXPECT_EQ(0, std::memcmp(&d, &before, sizeof d)) << r.detail;
+    } else {
+      ++accepted;
+      EXPECT_TRUE((header == 1 && bytes.size() >= 2048) || (header == 2 && bytes.size() >= 4995));
+    }
+  }
+  EXPECT_GT(accepted, 20);
+  EXPECT_GT(refused, 200);
+}
+
 // --- Paths and the safe write -------------------------------------------
 
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() /
-        ("wellory-data-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testing::ScratchDir("wellory-data-test"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   static std::vector<std::uint8_t> Slurp(const fs::path& p) {

@@ -22,13 +22,7 @@ namespace fs = std::filesystem;
 
 class RenderToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("wellory-render-test-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testing::ScratchDir("wellory-render-test"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // The PGM pixels the tool wrote.

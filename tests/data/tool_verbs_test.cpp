@@ -61,13 +61,7 @@ Bytes Recomputed(Bytes rom) {
 
 class VerbTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("wellory-verbs-test-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = testing::ScratchDir("wellory-verbs-test"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   void Put(const std::string& name, const Bytes& bytes) {

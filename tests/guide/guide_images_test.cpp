@@ -2,9 +2,11 @@
 // current build. These tests run the script into a scratch directory and
 // compare with what is committed, so the guide cannot go stale silently.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -88,10 +90,10 @@ bool HasLine(const std::string& text, const std::string& line) {
 class GuideImages : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch_ =
-        fs::temp_directory_path() /
-        ("wellory-guide-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // The process id keeps runs from other checkouts on the same machine apart.
+    scratch_ = fs::temp_directory_path() /
+               ("wellory-guide-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(scratch_);
     fs::create_directories(scratch_);
   }
@@ -144,6 +146,70 @@ TEST_F(GuideImages, ScriptReproducesTheCommittedPicturesByteForByte) {
           << output;
     }
   }
+}
+
+// The first workflow as a person carries it out: keys held for several frames,
+// pauses between presses, the pointer moving between the grid and the menus.
+// It must save the same file as the guide's own script.
+std::string NewShapeAsAPersonDoesIt() {
+  std::string s;
+  int beat = 0;
+  const auto frames = [&](int n) { s += "frame " + std::to_string(n) + "\n"; };
+  const auto press = [&](const std::string& key, int times) {
+    for (int i = 0; i < times; ++i, ++beat) {
+      s += "key down " + key + "\n";
+      frames(2 + beat % 6);
+      s += "key up " + key + "\n";
+      frames(1 + beat % 4);
+    }
+  };
+  const auto move_to = [&](int x, int y) {
+    for (int i = 4; i >= 0; --i) {
+      s += "mouse move " + std::to_string(x - 9 * i) + " " + std::to_string(y - 5 * i) + "\n";
+      frames(1);
+    }
+  };
+  const auto click = [&](int x, int y) {
+    s += "mouse ldown " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    frames(4);
+    s += "mouse lup " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    frames(7);
+  };
+  s += "answer open demo.118\ncommand 40001\n";
+  frames(25);
+  move_to(452, 256);
+  click(452, 256);  // only wakes the mouse up after the load
+  click(452, 256);
+  move_to(60, 30);  // up towards the menu bar
+  s += "command 40038\n";
+  frames(12);
+  press("PRIOR", 4);
+  press("Z", 4);
+  press("SPACE", 4);
+  press("X", 4);
+  press("SPACE", 7);
+  press("X", 4);
+  press("SPACE", 4);
+  move_to(90, 30);
+  s += "command 40028\n";
+  frames(9);
+  s += "answer save by-hand.118\ncommand 40003\n";
+  frames(3);
+  return s;
+}
+
+TEST_F(GuideImages, NewShapeStepsGiveTheSameFileAtAPersonsPace) {
+  ASSERT_EQ(testing::RunTool(scratch_, {"demo", "demo.118"}).exit_code, 0);
+  fs::create_directories(scratch_ / "images");
+  const testing::ToolRun scripted = testing::RunTool(
+      scratch_, {"replay", (kSource / "docs" / "guide" / "new-shape.replay").string()});
+  ASSERT_EQ(scripted.exit_code, 0) << scripted.out << scripted.err;
+  { std::ofstream(scratch_ / "by-hand.replay") << NewShapeAsAPersonDoesIt(); }
+  const testing::ToolRun by_hand = testing::RunTool(scratch_, {"replay", "by-hand.replay"});
+  ASSERT_EQ(by_hand.exit_code, 0) << by_hand.out << by_hand.err;
+  const std::string guide_file = SlurpText(scratch_ / "my-levels.118");
+  ASSERT_EQ(guide_file.size(), 2048u);
+  EXPECT_TRUE(SlurpText(scratch_ / "by-hand.118") == guide_file);
 }
 
 TEST(GuideText, ShowsEveryCommittedPictureAndNoMissingOne) {

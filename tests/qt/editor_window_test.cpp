@@ -296,6 +296,14 @@ class EditorWindowTest : public QObject {
     s->Frames(1);
     QCOMPARE(x0(), turned);
 
+    // Two keys going down one after the other both count.
+    QTest::keyPress(s->view(), Qt::Key_W);
+    QTest::keyPress(s->view(), Qt::Key_Q);
+    QCOMPARE(s->platform.AsyncKeyState('W'), std::uint16_t{0x8001});
+    QCOMPARE(s->platform.AsyncKeyState('Q'), std::uint16_t{0x8001});
+    QTest::keyRelease(s->view(), Qt::Key_Q);
+    QTest::keyRelease(s->view(), Qt::Key_W);
+
     // Keypad keys reach the core as keypad keys.
     QTest::keyPress(s->view(), Qt::Key_4, Qt::KeypadModifier);
     QCOMPARE(s->platform.AsyncKeyState(vk::kNumpad4), std::uint16_t{0x8001});

@@ -250,10 +250,11 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   // An event passed on from a widget to its parents is seen once.
   if (last_key_event_ == key && last_key_type_ == static_cast<int>(type) &&
-      last_key_timestamp_ == key->timestamp())
+      last_key_code_ == key->key() && last_key_timestamp_ == key->timestamp())
     return false;
   last_key_event_ = key;
   last_key_type_ = static_cast<int>(type);
+  last_key_code_ = key->key();
   last_key_timestamp_ = key->timestamp();
   if (key->isAutoRepeat()) return false;  // holding a key is one press
   if (type == QEvent::KeyRelease) {

@@ -131,6 +131,7 @@ class QtPlatform : public QObject, public Platform {
   // widgets counts once.
   const void* last_key_event_ = nullptr;
   int last_key_type_ = 0;
+  int last_key_code_ = 0;
   std::uint64_t last_key_timestamp_ = 0;
 };
 

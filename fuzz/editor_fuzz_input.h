@@ -1,0 +1,117 @@
+// How the whole-editor fuzz target reads its input, shared with the seed
+// generator: one operation byte (its value modulo kOpCount picks the step,
+// its top bit a variant), then the step's argument bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "app/modes.h"
+#include "platform/platform.h"
+
+namespace wellory::fuzz {
+
+enum EditorOp : std::uint8_t {
+  kOpFrames = 0,        // count (1 + b % 3) frames
+  kOpFrames2 = 1,       // the same
+  kOpHoldKey = 2,       // key; held down, then a frame
+  kOpReleaseKey = 3,    // key
+  kOpPressKey = 4,      // key, other key (with the top bit: both); down for a frame
+  kOpTapKey = 5,        // key; tapped, then a frame
+  kOpMouse = 6,         // message, x (16 bits), y (16 bits), MK_ flags; top bit: then a frame
+  kOpClick = 7,         // x, y (16 bits each, within the client); top bit: right button
+  kOpCommand = 8,       // command index; posted
+  kOpCommand2 = 9,      // the same
+  kOpCommand3 = 10,     // the same
+  kOpForeground = 11,   // b % 8 != 0 is foreground; then a frame
+  kOpClock = 12,        // 16-bit advance; top bit: a 32-bit clock value
+  kOpSizeOrClose = 13,  // WM_CLOSE; top bit: WM_SIZE with a 16-bit width
+  kOpCustomTld = 14,    // double index (16 bits), special index; top bit: 8 raw bytes
+  kOpReleaseAll = 15,   // every held key up, then a frame
+  kOpCount = 16,
+};
+
+inline constexpr int kCommands[] = {cmd::kLoadRom,
+                                    cmd::kExit,
+                                    cmd::kSaveRom,
+                                    cmd::kEditLevel,
+                                    cmd::kSelectLevel,
+                                    cmd::kView3d,
+                                    cmd::kView2d,
+                                    cmd::kSafeFrame,
+                                    cmd::kBoundingBox,
+                                    cmd::kFlipVertically,
+                                    cmd::kFlipHorizontally,
+                                    cmd::kCentre,
+                                    cmd::kRomValues,
+                                    cmd::kAccurateValues,
+                                    cmd::kLoadTld,
+                                    cmd::kSaveTld,
+                                    cmd::kRotate90,
+                                    cmd::kRotate180,
+                                    cmd::kRotate270,
+                                    cmd::kRotate45,
+                                    cmd::kNewLevel,
+                                    cmd::kOpen,
+                                    cmd::kClosed,
+                                    cmd::kClaw,
+                                    cmd::kReverse,
+                                    cmd::kRotate22,
+                                    cmd::kTwoAxisMirror,
+                                    cmd::kTwoAxisRotate,
+                                    cmd::kOneAxisMirror,
+                                    cmd::kOneAxisRotate,
+                                    cmd::kCopy,
+                                    cmd::kPaste,
+                                    cmd::kAngleStep,
+                                    cmd::kUndo,
+                                    cmd::kBend,
+                                    cmd::kScalePoints,
+                                    cmd::kScaleLevel,
+                                    cmd::kTbd,
+                                    cmd::kAbout,
+                                    0,
+                                    40000,
+                                    40060,
+                                    65535};
+
+// The index of a command in kCommands (for seeds).
+constexpr std::uint8_t CommandIndex(int command) {
+  for (std::uint8_t i = 0; i < sizeof kCommands / sizeof kCommands[0]; ++i)
+    if (kCommands[i] == command) return i;
+  return 0;
+}
+
+inline constexpr int kKeys[] = {vk::kLeft,    vk::kRight,    'Z',         'X',         vk::kNumpad4,
+                                vk::kNumpad6, vk::kF1,       vk::kF2,     vk::kUp,     vk::kDown,
+                                vk::kAdd,     vk::kSubtract, 'W',         'S',         'Q',
+                                'A',          vk::kInsert,   vk::kDelete, vk::kApps,   vk::kSpace,
+                                vk::kBack,    vk::kPrior,    vk::kNext,   vk::kReturn, vk::kEscape,
+                                'C',          'V',           'E',         'R',         'D'};
+
+constexpr std::uint8_t KeyIndex(int key) {
+  for (std::uint8_t i = 0; i < sizeof kKeys / sizeof kKeys[0]; ++i)
+    if (kKeys[i] == key) return i;
+  return 0;
+}
+
+// The order of the open-dialog answers (the last index + 1 cancels).
+enum OpenChoice : std::uint8_t {
+  kOpenGoodRom,
+  kOpenGoodTld,
+  kOpenCustomTld,
+  kOpenSavedRom,
+  kOpenSavedTld,
+  kOpenBadSignature,
+  kOpenShortRom,
+  kOpenLongRom,
+  kOpenShape16,
+  kOpenLowerTld,
+  kOpenShortTld,
+  kOpenEmptyTld,
+  kOpenFolder,
+  kOpenMissing,
+  kOpenCancel,
+};
+enum SaveChoice : std::uint8_t { kSaveRom, kSaveTld, kSaveFolder, kSaveNoDir, kSaveCancel };
+
+}  // namespace wellory::fuzz

@@ -1,0 +1,31 @@
+// The replay script reader on any text: it reads or refuses with a message
+// naming the line, and what it read is in line order.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "platform/headless/replay_script.h"
+
+using namespace wellory;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  ReplayScript script;
+  std::string error;
+  const bool ok = ReadReplayScript(text, script, error);
+  if (!ok) {
+    FUZZ_CHECK(error.rfind("line ", 0) == 0, "a refusal that names no line");
+  } else {
+    FUZZ_CHECK(error.empty(), "an error text on a script that was read");
+  }
+  int previous = 0;
+  for (const ReplayLine& line : script.lines) {
+    FUZZ_CHECK(line.line_number > previous, "script lines out of order");
+    previous = line.line_number;
+    if (line.kind == ReplayLine::Kind::DumpFrame || line.kind == ReplayLine::Kind::DumpState)
+      FUZZ_CHECK(line.path.has_value(), "a dump line without a path");
+  }
+  for (char c : text.substr(0, 64)) (void)VirtualKeyByName(std::string_view(&c, 1));
+  return 0;
+}

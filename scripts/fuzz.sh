@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into BUILD_DIR (default build-fuzz),
+# makes their seed corpora with our own generator, and runs each target for
+# SECONDS (default 20), all at once. A finding fails the run and names the
+# input that caused it.
+#
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
+#   TARGET: rom_reader tld_reader replay_script json_import editor (default: all)
+#   FUZZ_FORK=N   runs each target in N processes (libFuzzer's -fork)
+# The corpora grow in BUILD_DIR/corpus/TARGET and are kept between runs;
+# crashing inputs are written to BUILD_DIR/artifacts/TARGET/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${BUILD_DIR:-build-fuzz}"
+seconds="${1:-20}"
+shift || true
+targets=("$@")
+[ "${#targets[@]}" -gt 0 ] || targets=(rom_reader tld_reader replay_script json_import editor)
+
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DWELLORY_BUILD_FUZZ=ON \
+  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=OFF -DWELLORY_BUILD_QT=OFF \
+  -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)"
+
+rm -rf "$build_dir/seeds"
+"$build_dir/fuzz/fuzz_make_seeds" "$build_dir/seeds"
+
+fork=()
+[ -n "${FUZZ_FORK:-}" ] && fork=(-fork="$FUZZ_FORK")
+pids=()
+for t in "${targets[@]}"; do
+  exe="$build_dir/fuzz/fuzz_$t"
+  [ -x "$exe" ] || { echo "fuzz.sh: no target $t" >&2; exit 2; }
+  mkdir -p "$build_dir/corpus/$t" "$build_dir/artifacts/$t"
+  seeds="$build_dir/seeds/$t"
+  [ -d "$seeds" ] || seeds=""
+  "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+    "${fork[@]}" -artifact_prefix="$build_dir/artifacts/$t/" \
+    "$build_dir/corpus/$t" $seeds >"$build_dir/artifacts/$t/run.log" 2>&1 &
+  pids+=("$!")
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+  t="${targets[$i]}"
+  if wait "${pids[$i]}"; then
+    runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$build_dir/artifacts/$t/run.log" |
+           grep -Eo '[0-9]+$' | tail -n 1 || true)
+    echo "fuzz $t: ${seconds} s, ${runs:-?} inputs, no finding"
+  else
+    failed=1
+    echo "fuzz $t: FINDING (log: $build_dir/artifacts/$t/run.log)"
+    grep -E 'ERROR|SUMMARY|check failed|invariant broken|Test unit written' \
+      "$build_dir/artifacts/$t/run.log" | head -n 20 || true
+    echo "  reproduce: $build_dir/fuzz/fuzz_$t $build_dir/artifacts/$t/crash-..."
+  fi
+done
+exit "$failed"

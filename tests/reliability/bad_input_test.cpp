@@ -1,0 +1,213 @@
+// Bad files offered to the editor's loads, through replay scripts: each one
+// ends in a clear message, and the editor (its data, mode and menus) and the
+// file itself are exactly as they were.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "reliability/reliability_support.h"
+
+namespace wellory::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes GoodTld() {
+  const LevelData data = RomData();
+  return SerializeTldFile(data.coords, data.image.tables);
+}
+
+struct BadInput {
+  const char* name;
+  std::function<Bytes()> bytes;  // empty: the path is a directory
+  int command;                   // 40001 Load ROM, 40031 Load TLD
+  std::string message;           // the warning line; empty: "Could not open" the path
+};
+
+std::vector<BadInput> BadInputs() {
+  const auto rom = [] { return MakeRomBytes(); };
+  return {
+      {"rom-empty", [] { return Bytes{}; }, 40001, kNotRomLine},
+      {"rom-three-bytes",
+       [] {
+         return Bytes{0x3B, 0x01, 0xCE};
+       },
+       40001, kNotRomLine},
+      {"rom-signature-only",
+       [] {
+         return Bytes{0x3B, 0x01, 0xCE, 0x3C};
+       },
+       40001, kNotRomLine},
+      {"rom-one-byte-short",
+       [=] {
+         Bytes b = rom();
+         b.pop_back();
+         return b;
+       },
+       40001, kNotRomLine},
+      {"rom-wrong-signature",
+       [=] {
+         Bytes b = rom();
+         b[3] = 0x3D;
+         return b;
+       },
+       40001, kNotRomLine},
+      {"rom-level-shape-16",
+       [=] {
+         Bytes b = rom();
+         b[kTablesOffset + LevelShapeOffset(5)] = 16;
+         return b;
+       },
+       40001, kNotRomLine},
+      {"rom-level-shape-255",
+       [=] {
+         Bytes b = rom();
+         b[kTablesOffset + LevelShapeOffset(15)] = 255;
+         return b;
+       },
+       40001, kNotRomLine},
+      {"tld-file-as-rom", [] { return GoodTld(); }, 40001, kNotRomLine},
+      {"tld-empty", [] { return Bytes{}; }, 40031, kNotTldLine},
+      {"tld-lower-case",
+       [] {
+         Bytes b = GoodTld();
+         b[0] = 't', b[1] = 'l', b[2] = 'd';
+         return b;
+       },
+       40031, kNotTldLine},
+      {"tld-mixed-case",
+       [] {
+         Bytes b = GoodTld();
+         b[2] = 'd';
+         return b;
+       },
+       40031, kNotTldLine},
+      {"tld-header-only",
+       [] {
+         return Bytes{'T', 'L', 'D'};
+       },
+       40031, kNotTldLine},
+      {"tld-one-byte-short",
+       [] {
+         Bytes b = GoodTld();
+         b.pop_back();
+         return b;
+       },
+       40031, kNotTldLine},
+      {"tld-level-shape-16",
+       [] {
+         Bytes b = GoodTld();
+         b[kTldTablesOffset + LevelShapeOffset(0)] = 16;
+         return b;
+       },
+       40031, kNotTldLine},
+      {"rom-file-as-tld", rom, 40031, kNotTldLine},
+      {"rom-directory", nullptr, 40001, ""},
+      {"tld-directory", nullptr, 40031, ""},
+  };
+}
+
+// Loads the test ROM, opens level 2 and turns it (so that there is work to
+// lose); the bad load follows.
+std::string Prefix(const fs::path& good) {
+  return "answer open " + Q(good) +
+         "\ncommand 40001\nmouse lup 0 0\nframe\n"
+         "mouse move " +
+         Cell(2) + "\nmouse ldown " + Cell(2) + "\nframe\nmouse lup " + Cell(2) +
+         "\nkey tap Z\nframe\n";
+}
+
+TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
+  ScratchDir dir;
+  const fs::path good = dir.Write("good.118", MakeRomBytes());
+  ReplayRun baseline(Prefix(good) + "frame\n");
+  ASSERT_EQ(baseline.outcome.exit_code, 0) << baseline.outcome.error;
+  ASSERT_EQ(baseline.editor.mode, EditorMode::ShapeView);
+  const std::string baseline_state = EditorStateJson(baseline.editor, baseline.platform.title());
+
+  for (const BadInput& c : BadInputs()) {
+    SCOPED_TRACE(c.name);
+    const fs::path path =
+        dir.path() / (std::string(c.name) + (c.command == 40001 ? ".118" : ".TLD"));
+    Bytes on_disk;
+    if (c.bytes) {
+      on_disk = c.bytes();
+      dir.Write(path.filename().string(), on_disk);
+    } else {
+      fs::create_directory(path);
+    }
+    ReplayRun run(Prefix(good) + "answer open " + Q(path) + "\ncommand " +
+                  std::to_string(c.command) + "\nframe\n");
+    ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
+
+    // What the user sees: the dialog's answer, then the one warning.
+    std::vector<std::string> expected = baseline.log;
+    expected.push_back(std::string("open \"") +
+                       (c.command == 40001 ? "Load ROM 118 File" : "Load TLD File") + "\" -> " +
+                       path.string());
+    expected.push_back(c.message.empty() ? CouldNotOpen(path) : c.message);
+    EXPECT_EQ(run.log, expected);
+
+    // Nothing in the editor changed: data bit for bit, mode, menus, marks.
+    EXPECT_EQ(std::memcmp(&run.editor.data, &baseline.editor.data, sizeof(LevelData)), 0);
+    EXPECT_EQ(EditorStateJson(run.editor, run.platform.title()), baseline_state);
+    // Nor the file.
+    if (c.bytes) {
+      EXPECT_EQ(ReadAll(path), on_disk);
+    } else {
+      EXPECT_TRUE(fs::is_directory(path));
+    }
+  }
+}
+
+TEST(BadInput, AMissingFileIsNamedInTheMessage) {
+  ScratchDir dir;
+  const fs::path good = dir.Write("good.118", MakeRomBytes());
+  const fs::path missing = dir.path() / "no such file.118";
+  ReplayRun run(Prefix(good) + "answer open " + Q(missing) + "\ncommand 40001\n");
+  ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
+  EXPECT_EQ(run.log.back(), CouldNotOpen(missing));
+  EXPECT_EQ(run.editor.mode, EditorMode::ShapeView);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+// A file longer than its format is taken: its first bytes are the level
+// data, and what follows is ignored.
+TEST(BadInput, LongerFilesAreTakenFromTheirFirstBytes) {
+  ScratchDir dir;
+  const fs::path good = dir.Write("good.118", MakeRomBytes());
+
+  Bytes long_rom = MakeRomBytes();
+  Bytes tail(3000, 0xA5);
+  tail[0] = 0x3B;  // another signature after the image changes nothing
+  long_rom.insert(long_rom.end(), tail.begin(), tail.end());
+  const fs::path rom_path = dir.Write("long.118", long_rom);
+  ReplayRun rom(Prefix(good) + "answer open " + Q(rom_path) + "\ncommand 40001\nframe\n");
+  ASSERT_EQ(rom.outcome.exit_code, 0) << rom.outcome.error;
+  EXPECT_EQ(rom.editor.mode, EditorMode::LevelSelect);
+  EXPECT_EQ(std::memcmp(&rom.editor.data.image, long_rom.data(), kImageSize), 0);
+  EXPECT_EQ(rom.log.back(), "open \"Load ROM 118 File\" -> " + rom_path.string());
+  EXPECT_EQ(ReadAll(rom_path), long_rom);
+
+  LevelData data = RomData();
+  data.coords.shape_x[4][4] = 77.25;
+  data = SavedForm(data);
+  Bytes long_tld = SerializeTldFile(data.coords, data.image.tables);
+  long_tld.insert(long_tld.end(), 100, 0x5A);
+  const fs::path tld_path = dir.Write("long.TLD", long_tld);
+  ReplayRun tld(Prefix(good) + "answer open " + Q(tld_path) + "\ncommand 40031\nframe\n");
+  ASSERT_EQ(tld.outcome.exit_code, 0) << tld.outcome.error;
+  EXPECT_EQ(tld.editor.mode, EditorMode::LevelSelect);
+  EXPECT_EQ(std::memcmp(&tld.editor.data.coords, &data.coords, sizeof(ShapeCoords)), 0);
+  EXPECT_EQ(std::memcmp(&tld.editor.tables(), &data.image.tables, sizeof(ShapeTables)), 0);
+  EXPECT_EQ(tld.log.back(), "open \"Load TLD File\" -> " + tld_path.string());
+}
+
+}  // namespace
+}  // namespace wellory::testing
