@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets, all made by our own code:
 //   make_seeds DIR   ->  DIR/rom_reader, DIR/tld_reader, DIR/replay_script,
-//                        DIR/editor (and DIR/json_import when it exists)
+//                        DIR/json_import, DIR/editor
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "data/level_files.h"
 #include "editor_fuzz_input.h"
 #include "fuzz_files.h"
+#include "level_json.h"
 
 namespace fs = std::filesystem;
 using namespace wellory;
@@ -230,6 +231,27 @@ void EditorSeeds(const fs::path& dir) {
   }
 }
 
+void JsonSeeds(const fs::path& dir) {
+  const LevelData demo = DemoData();
+  WriteText(dir, "demo-rom.json", tool::LevelsToJson(demo, FileKind::Rom).dump(2));
+  LevelData fractional = demo;
+  FileKind kind{};
+  const Bytes tld = FractionalTldBytes();
+  if (ParseLevelFile(tld, fractional, kind).ok())
+    WriteText(dir, "fractional-tld.json", tool::LevelsToJson(fractional, kind).dump());
+  LevelData special = fractional;
+  special.coords.shape_x[0][0] = std::numeric_limits<double>::quiet_NaN();
+  special.coords.shape_x[0][1] = std::numeric_limits<double>::infinity();
+  special.coords.shape_y[0][2] = -std::numeric_limits<double>::infinity();
+  special.coords.shape_y[0][3] = 1e308;
+  special.image.tables.open_flag[2] = 0x40;
+  SyncShapeBytes(special);
+  WriteText(dir, "special-tld.json", tool::LevelsToJson(special, FileKind::Tld).dump());
+  WriteText(dir, "wrong-version.json",
+            "{\"format\": \"wellory-levels\", \"version\": 2, \"level_shape\": [], "
+            "\"shapes\": []}");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,5 +264,6 @@ int main(int argc, char** argv) {
   TldSeeds(root / "tld_reader");
   ReplaySeeds(root / "replay_script");
   EditorSeeds(root / "editor");
+  JsonSeeds(root / "json_import");
   return 0;
 }
