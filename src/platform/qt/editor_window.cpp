@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
@@ -25,11 +26,11 @@ namespace wellory::qt {
 FrameView::FrameView(QtPlatform& platform, QWidget* parent)
     : QWidget(parent),
       platform_(platform),
-      image_(kFrameWidth, kFrameHeight, QImage::Format_Indexed8) {
+      image_(kFrameWidth, kFrameHeight, QImage::Format_RGB32) {
   setObjectName(QStringLiteral("wellory_client"));
-  image_.setColorCount(256);
-  for (int i = 0; i < 256; ++i) image_.setColor(i, qRgb(0, 0, 0));
-  image_.fill(0);
+  // All indices 0 through an all-black palette.
+  colours_.fill(qRgb(0, 0, 0));
+  image_.fill(colours_[0]);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);  // moves arrive with no button down, too
   setFocusPolicy(Qt::StrongFocus);
@@ -40,35 +41,88 @@ QSize FrameView::sizeHint() const {
   return {kFrameWidth, kFrameHeight};
 }
 
-void FrameView::Present(const FrameBuffer& frame) {
-  // 520 is a multiple of 4, so the image's rows have no padding either.
-  static_assert(kFrameWidth % 4 == 0);
-  if (image_.bytesPerLine() == kFrameWidth) {
-    std::memcpy(image_.bits(), frame.pixels.data(), frame.pixels.size());
-  } else {
-    for (int y = 0; y < kFrameHeight; ++y)
-      std::memcpy(image_.scanLine(y), frame.pixels.data() + y * kFrameWidth, kFrameWidth);
-  }
-  for (int i = 0; i < 256; ++i) {
-    const PaletteEntry& e = frame.palette[static_cast<std::size_t>(i)];
-    image_.setColor(i, qRgb(e.red, e.green, e.blue));
-  }
-  update();
+namespace {
+
+constexpr int kWord = static_cast<int>(sizeof(std::uint64_t));
+static_assert(kFrameWidth % kWord == 0);
+
+std::uint64_t WordAt(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
 }
 
-void FrameView::paintEvent(QPaintEvent*) {
+// The span [first, last) of columns, in whole words, where two rows differ;
+// first == last when they are the same.
+void DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+  first = last = 0;
+  int i = 0;
+  while (i < kFrameWidth && WordAt(a + i) == WordAt(b + i)) i += kWord;
+  if (i == kFrameWidth) return;
+  int j = kFrameWidth;
+  while (WordAt(a + j - kWord) == WordAt(b + j - kWord)) j -= kWord;
+  first = i;
+  last = j;
+}
+
+}  // namespace
+
+void FrameView::Present(const FrameBuffer& frame) {
+  ++presented_;
+  // A new palette changes every pixel's colour.
+  bool all = false;
+  if (std::memcmp(palette_.data(), frame.palette.data(), sizeof palette_) != 0) {
+    palette_ = frame.palette;
+    for (std::size_t i = 0; i < colours_.size(); ++i)
+      colours_[i] = qRgb(palette_[i].red, palette_[i].green, palette_[i].blue);
+    all = true;
+  }
+  uchar* const bits = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
+  int top = kFrameHeight, bottom = 0, left = kFrameWidth, right = 0;
+  for (int y = 0; y < kFrameHeight; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kFrameWidth;
+    const std::uint8_t* from = frame.pixels.data() + row;
+    std::uint8_t* shown = indices_.data() + row;
+    int x0 = 0, x1 = kFrameWidth;
+    if (!all) {
+      DifferingSpan(from, shown, x0, x1);
+      if (x0 == x1) continue;
+    }
+    std::memcpy(shown + x0, from + x0, static_cast<std::size_t>(x1 - x0));
+    auto* out = reinterpret_cast<QRgb*>(bits + y * stride);
+    for (int x = x0; x < x1; ++x) out[x] = colours_[from[x]];
+    top = std::min(top, y);
+    bottom = y + 1;
+    left = std::min(left, x0);
+    right = std::max(right, x1);
+  }
+  if (top >= bottom) return;  // the window shows this frame already
+  const double dpr = devicePixelRatioF();
+  update(QRectF(left / dpr, top / dpr, (right - left) / dpr, (bottom - top) / dpr).toAlignedRect());
+}
+
+void FrameView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  // One image pixel per device pixel, from the top-left corner.
-  QImage shown = image_;
-  shown.setDevicePixelRatio(devicePixelRatioF());
-  painter.drawImage(QPointF(0, 0), shown);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  // One image pixel per device pixel, from the top-left corner; only the
+  // part asked for.
+  const double dpr = devicePixelRatioF();
+  if (image_.devicePixelRatio() != dpr) image_.setDevicePixelRatio(dpr);
+  const QRectF covered(QPointF(0, 0), QSizeF(image_.size()) / dpr);
+  const QRectF part = QRectF(event->rect()) & covered;
+  if (!part.isEmpty())
+    painter.drawImage(
+        part, image_,
+        QRectF(part.x() * dpr, part.y() * dpr, part.width() * dpr, part.height() * dpr));
   // Whatever the image does not cover (only while a resize settles) is gray.
-  const QSizeF covered = QSizeF(image_.size()) / devicePixelRatioF();
   const QColor gray(128, 128, 128);
   if (covered.width() < width())
     painter.fillRect(QRectF(covered.width(), 0, width() - covered.width(), height()), gray);
   if (covered.height() < height())
     painter.fillRect(QRectF(0, covered.height(), width(), height() - covered.height()), gray);
+  painter.end();
+  if (painted_hook_) painted_hook_(presented_);
 }
 
 void FrameView::mousePressEvent(QMouseEvent* event) {

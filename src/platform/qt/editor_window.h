@@ -2,15 +2,18 @@
 // frame buffer at 1:1.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSize>
 #include <QWidget>
 
-namespace wellory {
-struct FrameBuffer;
-}
+#include "display/frame_buffer.h"
 
 namespace wellory::qt {
 
@@ -22,9 +25,16 @@ class FrameView : public QWidget {
  public:
   FrameView(QtPlatform& platform, QWidget* parent);
 
-  // Copies the frame's pixels and palette into the indexed image shown.
+  // Shows the frame: its pixels through its palette. Only the part that
+  // differs from the frame shown before is converted and repainted.
   void Present(const FrameBuffer& frame);
+  // The picture shown, one colour per frame pixel.
   const QImage& image() const { return image_; }
+  // Frames presented so far.
+  long presented() const { return presented_; }
+  // Called after each paint of the client area with the number of frames
+  // presented by then (for measuring start-up).
+  void SetPaintedHook(std::function<void(long presented)> hook) { painted_hook_ = std::move(hook); }
 
   QSize sizeHint() const override;
 
@@ -37,7 +47,14 @@ class FrameView : public QWidget {
 
  private:
   QtPlatform& platform_;
+  // The frame as shown: its colour indices, the palette they were converted
+  // with and the colours (RGB32, one per frame pixel).
+  std::array<std::uint8_t, kFrameBytes> indices_{};
+  std::array<PaletteEntry, 256> palette_{};
+  std::array<QRgb, 256> colours_{};
   QImage image_;
+  long presented_ = 0;
+  std::function<void(long)> painted_hook_;
 };
 
 class MainWindow : public QMainWindow {

@@ -1,4 +1,6 @@
 // `wellory`: the editor's window on Linux and macOS.
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include <QApplication>
@@ -7,8 +9,36 @@
 
 #include "app/editor.h"
 #include "app/frame_loop.h"
+#include "editor_window.h"
 #include "modal.h"
 #include "qt_platform.h"
+
+namespace {
+
+// With WELLORY_MEASURE_START=N in the environment the program prints the
+// wall clock time (microseconds since the epoch) once a paint of the window
+// has shown the Nth presented frame, and ends. Start-up is measured from
+// outside against the time the program was launched.
+void MeasureStartIfAsked(wellory::qt::QtPlatform& platform) {
+  bool ok = false;
+  const int wanted = qEnvironmentVariableIntValue("WELLORY_MEASURE_START", &ok);
+  if (!ok || wanted < 1) return;
+  platform.window()->view()->SetPaintedHook([wanted, done = false](long presented) mutable {
+    if (done || presented < wanted) return;
+    done = true;
+    // After this paint has reached the window.
+    QTimer::singleShot(0, [presented] {
+      const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+          std::chrono::system_clock::now().time_since_epoch());
+      std::printf("presented %ld shown_at_us %lld\n", presented,
+                  static_cast<long long>(now.count()));
+      std::fflush(stdout);
+      QCoreApplication::exit(0);
+    });
+  });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -30,6 +60,7 @@ int main(int argc, char** argv) {
   wellory::qt::QtPlatform platform;
   auto editor = std::make_unique<wellory::Editor>(platform);
   platform.Attach(*editor);
+  MeasureStartIfAsked(platform);
   wellory::StartEditor(*editor);
   platform.Start();
 

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# CPU use of the editor window in the shape view: starts the editor on the
+# demo file on a private virtual X server, opens level 6 with a click and
+# counts the processor time the editor (and the X server) take over a span.
+#
+# Usage: bench/qt_cpu.sh WELLORY WELLORY_TOOL [SECONDS [KEY]]
+# With KEY (an xdotool key name) that key is held through the span, so that
+# the picture changes every frame (Q raises the eye by a step each frame).
+# Prints one line: "qt_cpu editor_percent X xserver_percent Y seconds S".
+# Needs Xvfb, xdotool and ImageMagick (scripts/setup.sh test installs them).
+set -euo pipefail
+
+wellory="$1"
+tool="$2"
+span="${3:-10}"
+held="${4:-}"
+work="$(mktemp -d)"
+
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "qt_cpu: $*" >&2
+  exit 1
+}
+
+exec 3>"$work/display.txt"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do
+  [ -s "$work/display.txt" ] && break
+  sleep 0.1
+done
+[ -s "$work/display.txt" ] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display.txt")"
+
+"$tool" demo "$work/demo.118" >/dev/null
+"$wellory" "$work/demo.118" >"$work/wellory.log" 2>&1 &
+app_pid=$!
+
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name '^Wellory' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "wellory exited early"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window named Wellory appeared"
+xdotool windowfocus --sync "$window"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+bar=$((HEIGHT - 650))
+
+# Level 6: second row, second column of the grid.
+xdotool mousemove --window "$window" $((128 + 68)) $((128 + 128 + bar))
+for _ in $(seq 50); do
+  [ "$(xdotool getwindowname "$window")" = "Wellory : Level 6" ] && break
+  sleep 0.1
+done
+xdotool click 1
+# Out of the way, so that nothing but the frames runs.
+sleep 1
+case "$(xdotool getwindowname "$window")" in
+  "Wellory : Level 6"*) ;;
+  *) fail "the shape view of level 6 did not open" ;;
+esac
+
+if [ -n "$held" ]; then
+  import -window "$window" "$work/before.png"
+  xdotool keydown "$held"
+  sleep 0.2
+fi
+
+ticks() {  # user + system clock ticks of process $1
+  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
+}
+hz=$(getconf CLK_TCK)
+a0=$(ticks "$app_pid")
+x0=$(ticks "$xvfb_pid")
+t0=$EPOCHREALTIME
+if [ -n "${WELLORY_PERF_RECORD:-}" ]; then
+  # A profile of the span, for finding where the time goes.
+  perf record -g -p "$app_pid" -o "$WELLORY_PERF_RECORD" -- sleep "$span" >/dev/null 2>&1
+else
+  sleep "$span"
+fi
+a1=$(ticks "$app_pid")
+x1=$(ticks "$xvfb_pid")
+t1=$EPOCHREALTIME
+if [ -n "$held" ]; then
+  import -window "$window" "$work/after.png"
+  xdotool keyup "$held"
+  kill -0 "$app_pid" 2>/dev/null || fail "wellory exited while $held was held"
+  changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
+  [ "${changed%%.*}" -gt 100 ] || fail "holding $held changed nothing on the screen"
+fi
+awk -v a="$((a1 - a0))" -v x="$((x1 - x0))" -v hz="$hz" -v t0="$t0" -v t1="$t1" 'BEGIN {
+  s = t1 - t0
+  printf "qt_cpu editor_percent %.2f xserver_percent %.2f seconds %.2f\n", 100 * a / hz / s, 100 * x / hz / s, s
+}'
