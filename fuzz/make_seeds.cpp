@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets, all made by our own code:
 //   make_seeds DIR   ->  DIR/rom_reader, DIR/tld_reader, DIR/replay_script,
-//                        DIR/json_import, DIR/editor
+//                        DIR/json_import, DIR/ips_patch, DIR/editor
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "data/level_files.h"
 #include "editor_fuzz_input.h"
 #include "fuzz_files.h"
+#include "ips.h"
 #include "level_json.h"
 
 namespace fs = std::filesystem;
@@ -252,6 +253,19 @@ void JsonSeeds(const fs::path& dir) {
             "\"shapes\": []}");
 }
 
+void IpsSeeds(const fs::path& dir) {
+  const Bytes rom = DemoRomBytes();
+  Bytes modified = rom;
+  for (std::size_t i = 0x17C; i < 0x17C + 40; ++i) modified[i] ^= 0x21;
+  for (std::size_t i = 1000; i < 1100; ++i) modified[i] = 0x77;  // a run
+  modified[2047] ^= 1;
+  Write(dir, "changes.ips", tool::MakeIps(rom, modified));
+  Write(dir, "empty.ips", tool::MakeIps(rom, rom));
+  // One record that starts inside the image and runs past its end.
+  Write(dir, "outside.ips",
+        {'P', 'A', 'T', 'C', 'H', 0x00, 0x07, 0xFF, 0x00, 0x04, 'a', 'b', 'c', 'd', 'E', 'O', 'F'});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,5 +279,6 @@ int main(int argc, char** argv) {
   ReplaySeeds(root / "replay_script");
   EditorSeeds(root / "editor");
   JsonSeeds(root / "json_import");
+  IpsSeeds(root / "ips_patch");
   return 0;
 }
