@@ -3,9 +3,10 @@
 # demo file on a private virtual X server, opens level 6 with a click and
 # counts the processor time the editor (and the X server) take over a span.
 #
-# Usage: bench/qt_cpu.sh WELLORY WELLORY_TOOL [SECONDS [KEY]]
-# With KEY (an xdotool key name) that key is held through the span, so that
-# the picture changes every frame (Q raises the eye by a step each frame).
+# Usage: bench/qt_cpu.sh WELLORY WELLORY_TOOL [SECONDS [moving]]
+# With "moving" the Right and Left arrows are held by turns, a second each,
+# through the span, so that the shape moves and the picture changes in every
+# frame.
 # Prints one line: "qt_cpu editor_percent X xserver_percent Y seconds S".
 # Needs Xvfb, xdotool and ImageMagick (scripts/setup.sh test installs them).
 set -euo pipefail
@@ -13,7 +14,7 @@ set -euo pipefail
 wellory="$1"
 tool="$2"
 span="${3:-10}"
-held="${4:-}"
+moving="${4:-}"
 work="$(mktemp -d)"
 
 xvfb_pid=""
@@ -71,10 +72,8 @@ case "$(xdotool getwindowname "$window")" in
   *) fail "the shape view of level 6 did not open" ;;
 esac
 
-if [ -n "$held" ]; then
+if [ -n "$moving" ]; then
   import -window "$window" "$work/before.png"
-  xdotool keydown "$held"
-  sleep 0.2
 fi
 
 ticks() {  # user + system clock ticks of process $1
@@ -84,21 +83,37 @@ hz=$(getconf CLK_TCK)
 a0=$(ticks "$app_pid")
 x0=$(ticks "$xvfb_pid")
 t0=$EPOCHREALTIME
+pass_time() {
+  if [ -z "$moving" ]; then
+    sleep "$span"
+    return
+  fi
+  local key=Right
+  for _ in $(seq "$span"); do
+    xdotool keydown "$key"
+    sleep 1
+    xdotool keyup "$key"
+    if [ "$key" = Right ]; then key=Left; else key=Right; fi
+  done
+}
 if [ -n "${WELLORY_PERF_RECORD:-}" ]; then
   # A profile of the span, for finding where the time goes.
-  perf record -g -p "$app_pid" -o "$WELLORY_PERF_RECORD" -- sleep "$span" >/dev/null 2>&1
+  perf record -g -p "$app_pid" -o "$WELLORY_PERF_RECORD" -- sleep "$span" >/dev/null 2>&1 &
+  perf_pid=$!
+  pass_time
+  wait "$perf_pid" || true
 else
-  sleep "$span"
+  pass_time
 fi
 a1=$(ticks "$app_pid")
 x1=$(ticks "$xvfb_pid")
 t1=$EPOCHREALTIME
-if [ -n "$held" ]; then
+if [ -n "$moving" ]; then
+  # An odd number of seconds leaves the shape moved a second's worth.
   import -window "$window" "$work/after.png"
-  xdotool keyup "$held"
-  kill -0 "$app_pid" 2>/dev/null || fail "wellory exited while $held was held"
+  kill -0 "$app_pid" 2>/dev/null || fail "wellory exited while the shape moved"
   changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
-  [ "${changed%%.*}" -gt 100 ] || fail "holding $held changed nothing on the screen"
+  [ "${changed%%.*}" -gt 100 ] || fail "holding the arrows changed nothing on the screen"
 fi
 awk -v a="$((a1 - a0))" -v x="$((x1 - x0))" -v hz="$hz" -v t0="$t0" -v t1="$t1" 'BEGIN {
   s = t1 - t0

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 #include "app/commands.h"
@@ -683,6 +684,58 @@ class EditorWindowTest : public QObject {
         if (qGray(level.pixel(x, y)) != drawn.pixels[static_cast<std::size_t>(y * 520 + x)]) ++bad;
     QCOMPARE(bad, 0);
 #endif
+  }
+
+  // Each presentation reaches the window itself (not only the widget's own
+  // picture): a change of one pixel anywhere, of a line, of everything back
+  // to black, and of the palette alone.
+  void everyChangeReachesTheWindow() {
+    Session s;
+    s.FullSize();
+    QCOMPARE(s.view()->size(), QSize(520, 650));
+    const QPoint client = s.view()->mapTo(s.window(), QPoint(0, 0));
+    auto on_screen = [&] {
+      QCoreApplication::processEvents();
+      const QImage window = s.window()->screen()->grabWindow(s.window()->winId()).toImage();
+      return window.copy(QRect(client, QSize(520, 650))).convertToFormat(QImage::Format_RGB32);
+    };
+    auto frame = std::make_unique<FrameBuffer>();
+    SetDefaultPalette(*frame);
+    auto set = [&](int x, int y, int colour) {
+      frame->pixels[static_cast<std::size_t>(y * kFrameWidth + x)] =
+          static_cast<std::uint8_t>(colour);
+    };
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"first frame", [&] { set(100, 100, 127); }},
+        {"top-left pixel", [&] { set(0, 0, 95); }},
+        {"bottom-right pixel", [&] { set(519, 649, 47); }},
+        {"pixels either side of a word edge", [&] { set(7, 300, 31), set(8, 301, 31); }},
+        {"a pixel changed back", [&] { set(0, 0, 0); }},
+        {"a long line",
+         [&] {
+           for (int x = 3; x < 517; ++x) set(x, 400 + x / 10, 111);
+         }},
+        {"a new palette",
+         [&] {
+           for (int i = 0; i < 128; ++i)
+             SetPaletteEntry(*frame, i, static_cast<std::uint8_t>(255 - i), 10, 20);
+         }},
+        {"all black", [&] { ClearFrame(*frame); }},
+    };
+    for (const Step& step : steps) {
+      step.change();
+      s.view()->Present(*frame);
+      QVERIFY2(PictureDifferences(on_screen(), *frame) == 0, step.what);
+    }
+    // A window uncovered again is painted from the picture as shown.
+    set(260, 325, 127);
+    s.view()->Present(*frame);
+    s.view()->repaint();
+    QCOMPARE(PictureDifferences(on_screen(), *frame), 0);
   }
 
   void smallerWindowDrawsSmallerTopLeft() {

@@ -89,9 +89,13 @@ void FrameView::Present(const FrameBuffer& frame) {
       DifferingSpan(from, shown, x0, x1);
       if (x0 == x1) continue;
     }
-    std::memcpy(shown + x0, from + x0, static_cast<std::size_t>(x1 - x0));
     auto* out = reinterpret_cast<QRgb*>(bits + y * stride);
-    for (int x = x0; x < x1; ++x) out[x] = colours_[from[x]];
+    // Word by word: where a line crosses a row, most of the row is as it was.
+    for (int x = x0; x < x1; x += kWord) {
+      if (!all && WordAt(from + x) == WordAt(shown + x)) continue;
+      std::memcpy(shown + x, from + x, kWord);
+      for (int i = x; i < x + kWord; ++i) out[i] = colours_[from[i]];
+    }
     top = std::min(top, y);
     bottom = y + 1;
     left = std::min(left, x0);
