@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -102,8 +103,11 @@ void FrameView::Present(const FrameBuffer& frame) {
     right = std::max(right, x1);
   }
   if (top >= bottom) return;  // the window shows this frame already
+  // Painted now rather than once the frame (and any wait in it) is over:
+  // the picture reaches the screen when the core presents it.
   const double dpr = devicePixelRatioF();
-  update(QRectF(left / dpr, top / dpr, (right - left) / dpr, (bottom - top) / dpr).toAlignedRect());
+  repaint(
+      QRectF(left / dpr, top / dpr, (right - left) / dpr, (bottom - top) / dpr).toAlignedRect());
 }
 
 void FrameView::paintEvent(QPaintEvent* event) {
@@ -162,7 +166,9 @@ void FrameView::mouseMoveEvent(QMouseEvent* event) {
 MainWindow::MainWindow(QtPlatform& platform) : platform_(platform) {
   setObjectName(QStringLiteral("wellory_main_window"));
   setWindowTitle(QStringLiteral("Wellory"));
-  setWindowIcon(ApplicationIcon());
+  // The program's icon when it has one (its pictures are decoded once).
+  const QIcon shared = QApplication::windowIcon();
+  setWindowIcon(shared.isNull() ? ApplicationIcon() : shared);
   view_ = new FrameView(platform, this);
   setCentralWidget(view_);
   context_menu_ = new QMenu(this);

@@ -26,15 +26,14 @@ void MeasureStartIfAsked(wellory::qt::QtPlatform& platform) {
   platform.window()->view()->SetPaintedHook([wanted, done = false](long presented) mutable {
     if (done || presented < wanted) return;
     done = true;
-    // After this paint has reached the window.
-    QTimer::singleShot(0, [presented] {
-      const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-          std::chrono::system_clock::now().time_since_epoch());
-      std::printf("presented %ld shown_at_us %lld\n", presented,
-                  static_cast<long long>(now.count()));
-      std::fflush(stdout);
-      QCoreApplication::exit(0);
-    });
+    // The paint has just reached the window; the program ends once the
+    // frame under way is over.
+    const auto shown = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    std::printf("presented %ld shown_at_us %lld\n", presented,
+                static_cast<long long>(shown.count()));
+    std::fflush(stdout);
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
   });
 }
 
