@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/menu_model.h"
 #include "app/modes.h"
+#include "data/derived_tables.h"
 #include "dialog_resources.h"
 #include "edit/dialogs.h"
 #include "platform/win32/win32_dialogs.h"
@@ -547,6 +548,29 @@ void TestFramesArePaced(Checker& c) {
   DestroyMainWindowForTest(window);
 }
 
+// The core's double arithmetic gives the same results in this build as on
+// x86-64 Linux: a compiler setting that keeps wider intermediates (x87)
+// moves truncated results by one. A few length codes and direction sector
+// bounds, each on an edge where that shows.
+void TestCoreArithmeticAsOnLinux(Checker& c) {
+  const int lengths[][2] = {{0, 856},  {14, 720},  {20, 674},  {50, 511},  {64, 459},
+                            {65, 455}, {100, 364}, {200, 231}, {299, 169}, {360, 146}};
+  for (const auto& [mean, code] : lengths) {
+    const int got = LengthCodeForMean(mean);
+    CHECK(c, got == code,
+          "length code for mean " + std::to_string(mean) + " is " + std::to_string(got) +
+              ", expected " + std::to_string(code));
+  }
+  const int directions[][3] = {{100, 17, 0},   {100, 18, 1},   {100, -21, 0},
+                               {100, -22, 15}, {-100, -17, 8}, {-100, -18, 9}};
+  for (const auto& [dx, dy, code] : directions) {
+    const int got = DirectionCode(dx, dy);
+    CHECK(c, got == code,
+          "direction code of (" + std::to_string(dx) + "," + std::to_string(dy) + ") is " +
+              std::to_string(got) + ", expected " + std::to_string(code));
+  }
+}
+
 }  // namespace
 }  // namespace wellory
 
@@ -557,6 +581,7 @@ int main() {
     void (*run)(Checker&);
   };
   const Case cases[] = {
+      {"CoreArithmeticAsOnLinux", TestCoreArithmeticAsOnLinux},
       {"MenusBuiltFromModel", TestMenusBuiltFromModel},
       {"MenusKeptInStep", TestMenusKeptInStep},
       {"DialogTemplates", TestDialogTemplates},
