@@ -412,6 +412,7 @@ void TestStartedWindowShowsTheModel(Checker& c) {
   RegisterMainWindowClass(instance);
   auto app = std::make_unique<Win32App>(instance);
   HWND window = CreateMainWindowHandle(*app, instance);
+  CHECK(c, window != nullptr, "main window is created");
   if (!window) return;
   StartWin32Editor(*app, SW_HIDE);
   CompareMenus(c, ReadMenu(GetMenu(window)), app->editor.main_menu, "started bar");
@@ -510,7 +511,9 @@ void TestFramesArePaced(Checker& c) {
   RegisterMainWindowClass(instance);
 
   auto attract = std::make_unique<Win32App>(instance);
-  if (HWND window = CreateMainWindowHandle(*attract, instance)) {
+  HWND attract_window = CreateMainWindowHandle(*attract, instance);
+  CHECK(c, attract_window != nullptr, "main window for the animation is created");
+  if (HWND window = attract_window) {
     StartWin32Editor(*attract, SW_SHOWNOACTIVATE);
     const LoopRun run = RunLoopFor(*attract, 700);
     CHECK(c, run.frames >= 1, "the start-up animation runs");
@@ -526,6 +529,7 @@ void TestFramesArePaced(Checker& c) {
 
   auto app = std::make_unique<Win32App>(instance);
   HWND window = CreateMainWindowHandle(*app, instance);
+  CHECK(c, window != nullptr, "main window is created");
   if (!window) return;
   StartWin32Editor(*app, SW_SHOWNOACTIVATE);
   const std::string path = WriteTestRom("wellory-pacing-test.118");
