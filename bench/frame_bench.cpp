@@ -69,7 +69,6 @@ void BM_ShapeViewStoresOnly(benchmark::State& state) {
     for (std::uint32_t i : stores) editor.frame.pixels[i] = 63;
     benchmark::ClobberMemory();
   }
-  state.counters["pixels"] = static_cast<double>(stores.size());
 }
 BENCHMARK(BM_ShapeViewStoresOnly)->Name("ShapeViewStoresOnly");
 

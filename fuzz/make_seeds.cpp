@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets, all made by our own code:
 //   make_seeds DIR   ->  DIR/rom_reader, DIR/tld_reader, DIR/replay_script,
-//                        DIR/editor (and DIR/json_import when it exists)
+//                        DIR/json_import, DIR/ips_patch, DIR/editor
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +15,8 @@
 #include "data/level_files.h"
 #include "editor_fuzz_input.h"
 #include "fuzz_files.h"
+#include "ips.h"
+#include "level_json.h"
 
 namespace fs = std::filesystem;
 using namespace wellory;
@@ -230,6 +232,40 @@ void EditorSeeds(const fs::path& dir) {
   }
 }
 
+void JsonSeeds(const fs::path& dir) {
+  const LevelData demo = DemoData();
+  WriteText(dir, "demo-rom.json", tool::LevelsToJson(demo, FileKind::Rom).dump(2));
+  LevelData fractional = demo;
+  FileKind kind{};
+  const Bytes tld = FractionalTldBytes();
+  if (ParseLevelFile(tld, fractional, kind).ok())
+    WriteText(dir, "fractional-tld.json", tool::LevelsToJson(fractional, kind).dump());
+  LevelData special = fractional;
+  special.coords.shape_x[0][0] = std::numeric_limits<double>::quiet_NaN();
+  special.coords.shape_x[0][1] = std::numeric_limits<double>::infinity();
+  special.coords.shape_y[0][2] = -std::numeric_limits<double>::infinity();
+  special.coords.shape_y[0][3] = 1e308;
+  special.image.tables.open_flag[2] = 0x40;
+  SyncShapeBytes(special);
+  WriteText(dir, "special-tld.json", tool::LevelsToJson(special, FileKind::Tld).dump());
+  WriteText(dir, "wrong-version.json",
+            "{\"format\": \"wellory-levels\", \"version\": 2, \"level_shape\": [], "
+            "\"shapes\": []}");
+}
+
+void IpsSeeds(const fs::path& dir) {
+  const Bytes rom = DemoRomBytes();
+  Bytes modified = rom;
+  for (std::size_t i = 0x17C; i < 0x17C + 40; ++i) modified[i] ^= 0x21;
+  for (std::size_t i = 1000; i < 1100; ++i) modified[i] = 0x77;  // a run
+  modified[2047] ^= 1;
+  Write(dir, "changes.ips", tool::MakeIps(rom, modified));
+  Write(dir, "empty.ips", tool::MakeIps(rom, rom));
+  // One record that starts inside the image and runs past its end.
+  Write(dir, "outside.ips",
+        {'P', 'A', 'T', 'C', 'H', 0x00, 0x07, 0xFF, 0x00, 0x04, 'a', 'b', 'c', 'd', 'E', 'O', 'F'});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,5 +278,7 @@ int main(int argc, char** argv) {
   TldSeeds(root / "tld_reader");
   ReplaySeeds(root / "replay_script");
   EditorSeeds(root / "editor");
+  JsonSeeds(root / "json_import");
+  IpsSeeds(root / "ips_patch");
   return 0;
 }

@@ -5,7 +5,7 @@
 # input that caused it.
 #
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-#   TARGET: rom_reader tld_reader replay_script editor (default: all)
+#   TARGET: rom_reader tld_reader replay_script json_import ips_patch editor (default: all)
 #   FUZZ_FORK=N   runs each target in N processes (libFuzzer's -fork)
 # The corpora grow in BUILD_DIR/corpus/TARGET and are kept between runs;
 # crashing inputs are written to BUILD_DIR/artifacts/TARGET/.
@@ -15,7 +15,7 @@ build_dir="${BUILD_DIR:-build-fuzz}"
 seconds="${1:-20}"
 shift || true
 targets=("$@")
-[ "${#targets[@]}" -gt 0 ] || targets=(rom_reader tld_reader replay_script editor)
+[ "${#targets[@]}" -gt 0 ] || targets=(rom_reader tld_reader replay_script json_import ips_patch editor)
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DWELLORY_BUILD_FUZZ=ON \
   -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=OFF -DWELLORY_BUILD_QT=OFF \

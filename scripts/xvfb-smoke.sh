@@ -49,6 +49,11 @@ count_colour() {
     -format "%[fx:round(mean*w*h)]" info:
 }
 
+# In a sanitizer build, a leak inside the system's D-Bus library (which Qt
+# uses on X11) is not the editor's.
+printf 'leak:libdbus-1.so\nleak:libfontconfig.so\n' >"$out/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$out/lsan.supp"
+
 "$wellory" "$out/demo.118" >"$out/wellory.log" 2>&1 &
 app_pid=$!
 

@@ -216,3 +216,33 @@ TEST_F(LevelSelectTest, TwoRightClicksExchangeTheShapesOfTwoLevels) {
 
 }  // namespace
 }  // namespace wellory
+
+namespace wellory {
+namespace {
+
+// Background when the hover is computed, foreground when the box is due.
+class ComesToFrontPlatform : public HeadlessPlatform {
+ public:
+  bool IsForeground() override { return asked_++ > 0; }
+
+ private:
+  int asked_ = 0;
+};
+
+// With no level hovered yet there is no cell to box or open, even if the
+// window comes to the front within the frame.
+TEST(LevelSelectRace, NoLevelYetMeansNoBoxAndNoClick) {
+  ComesToFrontPlatform platform;
+  auto editor = std::make_unique<Editor>(platform);
+  editor->main_menu = MakeMainMenu();
+  EnterLevelSelect(*editor);
+  editor->mouse_buttons = kMkLButton | kMkRButton;
+  RunLevelSelectFrame(*editor);
+  EXPECT_EQ(editor->mode, EditorMode::LevelSelect);
+  EXPECT_EQ(editor->current_level, -69);
+  EXPECT_EQ(editor->swap_mark, -1);
+  for (int colour = 67; colour <= 77; ++colour) EXPECT_EQ(CountColour(editor->frame, colour), 0);
+}
+
+}  // namespace
+}  // namespace wellory

@@ -67,6 +67,42 @@ TEST(SaveFaults, AFailureAtAnyStepLeavesThePreviousFileWhole) {
   }
 }
 
+// Save targets that cannot be written, chosen in the save dialog.
+TEST(SaveFaults, TargetsThatCannotBeWrittenAreReportedAndLeftAlone) {
+  ScratchDir dir;
+  const fs::path good = dir.Write("good.118", MakeRomBytes());
+  const fs::path folder = dir.path() / "folder.118";
+  fs::create_directory(folder);
+  dir.Write("folder.118/inside.txt", {1, 2, 3});
+  const fs::path plain = dir.Write("plain.txt", {4, 5, 6});
+  struct Target {
+    const char* name;
+    fs::path path;
+    int command;
+  };
+  const Target targets[] = {
+      {"a directory, Save ROM", folder, 40003},
+      {"a directory, Save TLD", folder, 40032},
+      {"in a missing directory", dir.path() / "missing" / "x.118", 40003},
+      {"below a plain file", plain / "x.TLD", 40032},
+  };
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.name);
+    ReplayRun run("answer open " + Q(good) + "\ncommand 40001\nanswer save " + Q(t.path) +
+                  "\ncommand " + std::to_string(t.command) + "\n");
+    ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
+    ASSERT_FALSE(run.log.empty());
+    EXPECT_EQ(run.log.back(), CouldNotSave(t.path));
+    EXPECT_EQ(run.editor.mode, EditorMode::LevelSelect);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(ReadAll(folder / "inside.txt"), Bytes({1, 2, 3}));
+    EXPECT_EQ(ReadAll(plain), Bytes({4, 5, 6}));
+    EXPECT_EQ(OtherFiles(dir.path(), {"good.118", "folder.118", "plain.txt"}),
+              std::vector<std::string>{});
+    EXPECT_EQ(OtherFiles(folder, {"inside.txt"}), std::vector<std::string>{});
+  }
+}
+
 // Runs a replay in a child process with a limit on the size of any file it
 // writes (a disk that fills up part way through the save). Returns the log.
 std::vector<std::string> ReplayWithFileSizeLimit(const std::string& script, rlim_t limit) {
