@@ -8,12 +8,19 @@ BUILD_DIR=build-ci scripts/build.sh -DWELLORY_WERROR=ON
 ctest --test-dir build-ci --output-on-failure --parallel "$(nproc)"
 
 # The Windows editor: both mingw-w64 cross builds, then a smoke test of each
-# under Wine on Xvfb, in a fresh Wine prefix.
+# under Wine on Xvfb. Each run has its own X server and a fresh Wine prefix,
+# so the two run side by side.
 cmake --preset win64 >/dev/null && cmake --build --preset win64
 cmake --preset win32 >/dev/null && cmake --build --preset win32
-rm -rf out/win32-smoke/prefix
-tests/win32/smoke.sh win64 build-win64/src/platform/win32 build-ci/tools/wellory-tool/wellory-tool
-tests/win32/smoke.sh win32 build-win32/src/platform/win32 build-ci/tools/wellory-tool/wellory-tool
+smoke_pids=()
+for build in win64 win32; do
+  timeout 600 tests/win32/smoke.sh "$build" "build-$build/src/platform/win32" \
+    build-ci/tools/wellory-tool/wellory-tool </dev/null &
+  smoke_pids+=($!)
+done
+smoke_failed=0
+for pid in "${smoke_pids[@]}"; do wait "$pid" || smoke_failed=1; done
+[ "$smoke_failed" = 0 ] || { echo "the Windows smoke test failed" >&2; exit 1; }
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then every fuzz target for a short fixed time.

@@ -2,7 +2,7 @@
 # Smoke test of wellory.exe under Wine on Xvfb.
 #
 # Usage: tests/win32/smoke.sh LABEL BUILD_DIR WELLORY_TOOL
-#   LABEL         name of the run (win64, win32): output goes to out/win32-smoke/LABEL
+#   LABEL         name of the run in its messages (win64, win32)
 #   BUILD_DIR     the directory holding wellory.exe and wellory_win32_tests.exe
 #   WELLORY_TOOL  the Linux wellory-tool (writes the demo ROM, renders frames)
 #
@@ -10,24 +10,20 @@
 # a Wine virtual desktop, checks the level grid on a screenshot, checks that
 # the thread idles between frames, clicks a level and compares the client
 # area with the frame wellory-tool renders, closes the window, answers
-# "Exit Wellory?" and checks that the program ends. Every wait is bounded.
+# "Exit Wellory?" and checks that the program ends.
 #
-# WELLORY_WINEPREFIX names the Wine prefix (default out/win32-smoke/prefix);
-# it is made when missing, and may be shared by the runs of one test command.
+# Every run has what it uses to itself, so that runs from other checkouts,
+# the Qt window test or anything else on the machine cannot disturb it: its
+# own X server on a display number the server itself picks, and a fresh Wine
+# prefix (with its own wineserver) in BUILD_DIR/smoke/prefix, removed at the
+# end. Runs on the same BUILD_DIR take turns. Every wait is bounded.
+# Screenshots and logs stay in BUILD_DIR/smoke.
 set -euo pipefail
 
 label="$1"
 build_dir="$(realpath "$2")"
 tool="$(realpath "$3")"
-root="$(realpath "$(dirname "$0")/../..")"
-out="$root/out/win32-smoke/$label"
-rm -rf "$out"
-mkdir -p "$out/run"
-
-export WINEPREFIX="${WELLORY_WINEPREFIX:-$root/out/win32-smoke/prefix}"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset WINEARCH
+out="$build_dir/smoke"
 
 log() { echo "[win32-smoke $label] $*"; }
 fail() {
@@ -36,53 +32,92 @@ fail() {
   exit 1
 }
 
+# One run at a time per build directory. Long-lived children get the lock's
+# descriptor closed (9>&-), so that nothing left behind can hold it.
+exec 9>"$build_dir/smoke.lock"
+if ! flock -n 9; then
+  log "waiting for another smoke test of $build_dir"
+  flock -w 900 9 || fail "another smoke test of $build_dir did not finish"
+fi
+
+export WINEPREFIX="$out/prefix"
+export WINEDEBUG=-all
+# No Mono or Gecko prompt, and no menu entries written to $HOME.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset WINEARCH WINESERVER WINELOADER
+
 xvfb_pid=""
 desktop_pid=""
+stop_wine() {  # ends whatever still runs in this run's prefix, and its wineserver
+  [ -d "$WINEPREFIX" ] || return 0
+  timeout 20 wineserver -k 9>&- 2>/dev/null || true
+  timeout 20 wineserver -w 9>&- 2>/dev/null || true
+}
 cleanup() {
   [ -n "$desktop_pid" ] && kill "$desktop_pid" 2>/dev/null || true
-  # Ends what is still running in this prefix (only this test's processes).
-  timeout 10 wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_wine
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  # About 1 GB; nothing in it is needed to read a failure.
+  rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
 started=$(date +%s)
+# Left over from a run that was killed.
+stop_wine
+rm -rf "$out"
+mkdir -p "$out/run"
 
-# A display of our own.
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    display=":$n"
-    break
-  fi
-done
-[ -n "${display:-}" ] || fail "no free X display"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# An X server of our own: with -displayfd it takes the first display number
+# whose sockets it can bind, which no other server can then take, and writes
+# the number once it accepts clients. (Choosing a number by looking for lock
+# files races with a run starting at the same time: both took :90, and the
+# second one's programs lost their display when the first one's server went.)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display.txt" \
+  >"$out/xvfb.log" 2>&1 </dev/null 9>&- &
 xvfb_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do
-  xdpyinfo >/dev/null 2>&1 && break
+for _ in $(seq 300); do
+  [ -s "$out/display.txt" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
   sleep 0.1
 done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+[ -s "$out/display.txt" ] || {
+  cat "$out/xvfb.log"
+  fail "Xvfb did not start"
+}
+export DISPLAY=":$(tr -d '[:space:]' <"$out/display.txt")"
+timeout 10 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+log "display $DISPLAY, Wine prefix $WINEPREFIX"
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  log "making the Wine prefix $WINEPREFIX"
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  timeout 120 wineboot -i >"$out/wineboot.log" 2>&1 || fail "wineboot"
-  timeout 60 wineserver -w || true
-fi
+log "making the Wine prefix"
+t0=$(date +%s)
+timeout 180 wineboot -i >"$out/wineboot.log" 2>&1 </dev/null 9>&- || fail "wineboot"
+timeout 60 wineserver -w 9>&- || true
+[ -f "$WINEPREFIX/system.reg" ] || fail "wineboot made no prefix"
+log "prefix made in $(($(date +%s) - t0)) s"
 
 # The front end's own tests (menus, dialog templates, sizing).
 log "front-end tests"
 # In a virtual desktop, where closing a window does not stall; the desktop
 # does not pass the exit code on, so the closing line decides.
 timeout 120 wine explorer /desktop=tests,1024x768 "$build_dir/wellory_win32_tests.exe" \
-  >"$out/frontend-tests.log" 2>&1 || true
+  >"$out/frontend-tests.log" 2>&1 </dev/null 9>&- || true
 if ! grep -Eq '^[0-9]+ passed, 0 failed' "$out/frontend-tests.log"; then
   cat "$out/frontend-tests.log"
   fail "front-end tests"
 fi
 grep -E '^[0-9]+ passed, [0-9]+ failed' "$out/frontend-tests.log"
+
+# The X tools below run with a time limit each (the waits of xdotool --sync
+# and a server that stops answering would otherwise hang the run).
+for x_tool in xdotool xwininfo import convert compare; do
+  path=$(type -P "$x_tool") || fail "$x_tool is missing"
+  eval "$x_tool() { timeout 30 '$path' \"\$@\"; }"
+done
 
 cp "$build_dir/wellory.exe" "$out/run/"
 "$tool" demo "$out/run/demo.118" >/dev/null
@@ -91,7 +126,7 @@ cd "$out/run"
 # The editor in a virtual desktop at least 730 pixels high: window_scale 1,
 # a 520 x 650 client area.
 log "starting wellory.exe demo.118"
-wine explorer /desktop=smoke,1024x768 wellory.exe demo.118 >"$out/wine.log" 2>&1 &
+wine explorer /desktop=smoke,1024x768 wellory.exe demo.118 >"$out/wine.log" 2>&1 </dev/null 9>&- &
 desktop_pid=$!
 
 window=$(timeout 40 xdotool search --sync --onlyvisible --name '^Wellory( : Level [0-9]+)?$' 2>/dev/null | head -n 1) ||
@@ -183,7 +218,7 @@ log "level 6: $diff pixels differ from wellory-tool render --level 6"
 # tap between two polls is no press).
 # Keys go to the X window with the input focus; a desktop closed earlier on
 # this display may have left it nowhere.
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool keydown z
 sleep 0.3
 xdotool keyup z

@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/menu_model.h"
 #include "app/modes.h"
+#include "data/derived_tables.h"
 #include "dialog_resources.h"
 #include "edit/dialogs.h"
 #include "platform/win32/win32_dialogs.h"
@@ -411,6 +412,7 @@ void TestStartedWindowShowsTheModel(Checker& c) {
   RegisterMainWindowClass(instance);
   auto app = std::make_unique<Win32App>(instance);
   HWND window = CreateMainWindowHandle(*app, instance);
+  CHECK(c, window != nullptr, "main window is created");
   if (!window) return;
   StartWin32Editor(*app, SW_HIDE);
   CompareMenus(c, ReadMenu(GetMenu(window)), app->editor.main_menu, "started bar");
@@ -509,7 +511,9 @@ void TestFramesArePaced(Checker& c) {
   RegisterMainWindowClass(instance);
 
   auto attract = std::make_unique<Win32App>(instance);
-  if (HWND window = CreateMainWindowHandle(*attract, instance)) {
+  HWND attract_window = CreateMainWindowHandle(*attract, instance);
+  CHECK(c, attract_window != nullptr, "main window for the animation is created");
+  if (HWND window = attract_window) {
     StartWin32Editor(*attract, SW_SHOWNOACTIVATE);
     const LoopRun run = RunLoopFor(*attract, 700);
     CHECK(c, run.frames >= 1, "the start-up animation runs");
@@ -525,6 +529,7 @@ void TestFramesArePaced(Checker& c) {
 
   auto app = std::make_unique<Win32App>(instance);
   HWND window = CreateMainWindowHandle(*app, instance);
+  CHECK(c, window != nullptr, "main window is created");
   if (!window) return;
   StartWin32Editor(*app, SW_SHOWNOACTIVATE);
   const std::string path = WriteTestRom("wellory-pacing-test.118");
@@ -547,6 +552,29 @@ void TestFramesArePaced(Checker& c) {
   DestroyMainWindowForTest(window);
 }
 
+// The core's double arithmetic gives the same results in this build as on
+// x86-64 Linux: a compiler setting that keeps wider intermediates (x87)
+// moves truncated results by one. A few length codes and direction sector
+// bounds, each on an edge where that shows.
+void TestCoreArithmeticAsOnLinux(Checker& c) {
+  const int lengths[][2] = {{0, 856},  {14, 720},  {20, 674},  {50, 511},  {64, 459},
+                            {65, 455}, {100, 364}, {200, 231}, {299, 169}, {360, 146}};
+  for (const auto& [mean, code] : lengths) {
+    const int got = LengthCodeForMean(mean);
+    CHECK(c, got == code,
+          "length code for mean " + std::to_string(mean) + " is " + std::to_string(got) +
+              ", expected " + std::to_string(code));
+  }
+  const int directions[][3] = {{100, 17, 0},   {100, 18, 1},   {100, -21, 0},
+                               {100, -22, 15}, {-100, -17, 8}, {-100, -18, 9}};
+  for (const auto& [dx, dy, code] : directions) {
+    const int got = DirectionCode(dx, dy);
+    CHECK(c, got == code,
+          "direction code of (" + std::to_string(dx) + "," + std::to_string(dy) + ") is " +
+              std::to_string(got) + ", expected " + std::to_string(code));
+  }
+}
+
 }  // namespace
 }  // namespace wellory
 
@@ -557,6 +585,7 @@ int main() {
     void (*run)(Checker&);
   };
   const Case cases[] = {
+      {"CoreArithmeticAsOnLinux", TestCoreArithmeticAsOnLinux},
       {"MenusBuiltFromModel", TestMenusBuiltFromModel},
       {"MenusKeptInStep", TestMenusKeptInStep},
       {"DialogTemplates", TestDialogTemplates},
