@@ -7,7 +7,8 @@
 # With "moving" the Right and Left arrows are held by turns, a second each,
 # through the span, so that the shape moves and the picture changes in every
 # frame.
-# Prints one line: "qt_cpu editor_percent X xserver_percent Y seconds S".
+# Prints one line: "qt_cpu editor_percent X xserver_percent Y seconds S fps F"
+# (F: the frames the editor ran a second over the span, by its own count).
 # Needs Xvfb, xdotool and ImageMagick (scripts/setup.sh test installs them).
 set -euo pipefail
 
@@ -42,7 +43,7 @@ done
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display.txt")"
 
 "$tool" demo "$work/demo.118" >/dev/null
-"$wellory" "$work/demo.118" >"$work/wellory.log" 2>&1 &
+WELLORY_MEASURE_FRAMES=1 "$wellory" "$work/demo.118" >"$work/frames.log" 2>"$work/wellory.log" &
 app_pid=$!
 
 window=""
@@ -71,10 +72,6 @@ case "$(xdotool getwindowname "$window")" in
   "Wellory : Level 6"*) ;;
   *) fail "the shape view of level 6 did not open" ;;
 esac
-
-if [ -n "$moving" ]; then
-  import -window "$window" "$work/before.png"
-fi
 
 ticks() {  # user + system clock ticks of process $1
   awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
@@ -109,13 +106,26 @@ a1=$(ticks "$app_pid")
 x1=$(ticks "$xvfb_pid")
 t1=$EPOCHREALTIME
 if [ -n "$moving" ]; then
-  # An odd number of seconds leaves the shape moved a second's worth.
-  import -window "$window" "$work/after.png"
+  # The arrows did reach the editor: half a second more of Right moves the
+  # shape on the screen.
   kill -0 "$app_pid" 2>/dev/null || fail "wellory exited while the shape moved"
+  import -window "$window" "$work/before.png"
+  xdotool keydown Right
+  sleep 0.5
+  xdotool keyup Right
+  sleep 0.2
+  import -window "$window" "$work/after.png"
   changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
   [ "${changed%%.*}" -gt 100 ] || fail "holding the arrows changed nothing on the screen"
 fi
-awk -v a="$((a1 - a0))" -v x="$((x1 - x0))" -v hz="$hz" -v t0="$t0" -v t1="$t1" 'BEGIN {
+# Frames a second over the span, from the editor's own count.
+fps=$(awk -v t0="$t0" -v t1="$t1" '$1 == "frames" {
+    t = $4 / 1e6
+    if (t >= t0 && !n0) { n0 = $2; s0 = t }
+    if (t <= t1) { n1 = $2; s1 = t }
+  }
+  END { if (s1 > s0) printf "%.2f", (n1 - n0) / (s1 - s0); else print "nan" }' "$work/frames.log")
+awk -v a="$((a1 - a0))" -v x="$((x1 - x0))" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v fps="$fps" 'BEGIN {
   s = t1 - t0
-  printf "qt_cpu editor_percent %.2f xserver_percent %.2f seconds %.2f\n", 100 * a / hz / s, 100 * x / hz / s, s
+  printf "qt_cpu editor_percent %.2f xserver_percent %.2f seconds %.2f fps %s\n", 100 * a / hz / s, 100 * x / hz / s, s, fps
 }'

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh build
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWELLORY_BUILD_BENCH=ON \
-  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_QT=OFF -DWELLORY_BUILD_TOOL=OFF >/dev/null
+  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_QT=ON -DWELLORY_BUILD_TOOL=ON >/dev/null
 cmake --build "$build" --target wellory_line_bench wellory_frame_bench >/dev/null
 
 reps="${WELLORY_BENCH_REPETITIONS:-9}"
@@ -41,3 +41,11 @@ cat "$build/line.csv" "$build/frame.csv" | awk -F, '
       printf "%-32s %12.2f %12.2f %7.2fx  %s\n", p[1] " / floor", us[p[1]], floor, us[p[1]] / floor, target
     }
   }'
+
+# The editor window (one presentation, processor use) and whole processes
+# (the tool's verbs, the editor's start-up).
+cmake --build "$build" --target wellory_present_bench wellory_qt_floor wellory wellory-tool >/dev/null
+echo
+bash bench/window.sh "$build"
+echo
+bash bench/process.sh "$build"

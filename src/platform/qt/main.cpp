@@ -37,6 +37,22 @@ void MeasureStartIfAsked(wellory::qt::QtPlatform& platform) {
   });
 }
 
+// With WELLORY_MEASURE_FRAMES set the program prints, once a second, the
+// number of frames run so far and the wall clock time (microseconds since the
+// epoch), for measuring the frame rate from outside.
+void ReportFramesIfAsked(wellory::qt::QtPlatform& platform) {
+  if (qEnvironmentVariableIsEmpty("WELLORY_MEASURE_FRAMES")) return;
+  auto* timer = new QTimer(&platform);
+  QObject::connect(timer, &QTimer::timeout, &platform, [&platform] {
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    std::printf("frames %ld at_us %lld\n", platform.frames_run(),
+                static_cast<long long>(now.count()));
+    std::fflush(stdout);
+  });
+  timer->start(1000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +76,7 @@ int main(int argc, char** argv) {
   auto editor = std::make_unique<wellory::Editor>(platform);
   platform.Attach(*editor);
   MeasureStartIfAsked(platform);
+  ReportFramesIfAsked(platform);
   wellory::StartEditor(*editor);
   platform.Start();
 

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Whole processes: wall time (median of many runs) and peak memory (from
+# /usr/bin/time -v) of the command-line tool's render and info verbs, and the
+# editor's start until its first presented frame has been painted (Qt's
+# offscreen platform, WELLORY_MEASURE_START). Each figure is printed beside
+# its floor, the same measure of the smallest program of its kind (/bin/true
+# for a process, an empty Qt window for the editor), with the ratio and the
+# target.
+#
+# Usage: bench/process.sh BUILD_DIR   (a build with the tool, the Qt editor
+#        and the benchmarks; WELLORY_PROCESS_RUNS=N to change the 21 runs)
+set -euo pipefail
+export LC_ALL=C
+
+build="$1"
+runs="${WELLORY_PROCESS_RUNS:-21}"
+tool="$build/tools/wellory-tool/wellory-tool"
+wellory="$build/src/platform/qt/wellory"
+floor_qt="$build/bench/qt/wellory_qt_floor"
+for f in "$tool" "$wellory" "$floor_qt"; do
+  [ -x "$f" ] || { echo "process.sh: $f is not built" >&2; exit 2; }
+done
+[ -x /usr/bin/time ] || { echo "process.sh: /usr/bin/time missing (scripts/setup.sh installs it)" >&2; exit 2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$tool" demo "$work/demo.118" >/dev/null
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Milliseconds from launch to exit of the command, once per run.
+wall_ms() {
+  local t0 t1
+  for _ in $(seq "$runs"); do
+    t0=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1
+    t1=$EPOCHREALTIME
+    awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'
+  done | median
+}
+
+# Milliseconds from launch until the program says its first frame was shown.
+shown_ms() {
+  local t0 out
+  for _ in $(seq "$runs"); do
+    t0=$EPOCHREALTIME
+    out=$(WELLORY_MEASURE_START=1 "$@" 2>/dev/null)
+    awk -v a="$t0" -v out="$out" 'BEGIN {
+      n = split(out, f, " "); if (n < 4 || f[3] != "shown_at_us") exit 1
+      printf "%.3f\n", (f[4] / 1e6 - a) * 1000 }' || { echo "process.sh: $* said '$out'" >&2; exit 1; }
+  done | median
+}
+
+# Peak resident memory in MB, the largest of five runs.
+peak_mb() {
+  for _ in 1 2 3 4 5; do
+    WELLORY_MEASURE_START=1 /usr/bin/time -v "$@" 2>&1 >/dev/null |
+      awk -F: '/Maximum resident set size/ { printf "%.2f\n", $2 / 1024 }'
+  done | sort -g | tail -n1
+}
+
+render=("$tool" render "$work/demo.118" --grid --out "$work/grid.png")
+info=("$tool" info "$work/demo.118")
+
+floor_wall=$(wall_ms /bin/true)
+floor_mem=$(peak_mb /bin/true)
+render_wall=$(wall_ms "${render[@]}")
+render_mem=$(peak_mb "${render[@]}")
+info_wall=$(wall_ms "${info[@]}")
+info_mem=$(peak_mb "${info[@]}")
+qt_floor=$(shown_ms "$floor_qt")
+start_empty=$(shown_ms "$wellory")
+start_file=$(shown_ms "$wellory" "$work/demo.118")
+start_mem=$(peak_mb "$wellory" "$work/demo.118")
+qt_floor_mem=$(peak_mb "$floor_qt")
+
+row() {  # figure value baseline target-limit unit
+  awk -v n="$1" -v v="$2" -v b="$3" -v t="$4" -v u="$5" 'BEGIN {
+    printf "%-44s %9.2f %s %9.2f %s %7.2fx  < %g %s  %s\n", n, v, u, b, u, v / b, t, u,
+      (v < t) ? "met" : "MISSED"
+  }'
+}
+printf "%-44s %12s %12s %8s  %s\n" "process (median of $runs runs; memory: peak)" "value" "floor" "ratio" "target"
+row "wellory-tool render --grid: wall time" "$render_wall" "$floor_wall" 20 ms
+row "wellory-tool render --grid: peak memory" "$render_mem" "$floor_mem" 10 MB
+row "wellory-tool info: wall time" "$info_wall" "$floor_wall" 20 ms
+row "wellory-tool info: peak memory" "$info_mem" "$floor_mem" 10 MB
+row "wellory start to first frame (no file)" "$start_empty" "$qt_floor" 300 ms
+row "wellory start to first frame (demo file)" "$start_file" "$qt_floor" 300 ms
+awk -v v="$start_mem" -v b="$qt_floor_mem" 'BEGIN {
+  printf "%-44s %9.2f MB %9.2f MB %7.2fx  (no target)\n", "wellory to first frame: peak memory", v, b, v / b }'
