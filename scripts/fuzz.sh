@@ -18,7 +18,7 @@ targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=(rom_reader tld_reader replay_script json_import ips_patch editor)
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DWELLORY_BUILD_FUZZ=ON \
-  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=OFF -DWELLORY_BUILD_QT=OFF \
+  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=OFF -DWELLORY_BUILD_QT=OFF -DWELLORY_WERROR=ON \
   -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 

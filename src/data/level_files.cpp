@@ -178,6 +178,11 @@ bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>&
     error_text = "cannot read " + path.string() + ": it is a directory";
     return false;
   }
+  // A pipe or a device would block or never end; only plain files are read.
+  if (!std::filesystem::is_regular_file(status)) {
+    error_text = "cannot read " + path.string() + ": not a regular file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error_text = "cannot open " + path.string() + ": " + ErrnoText(errno);
@@ -201,6 +206,19 @@ bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>&
 }
 
 namespace {
+
+// Whether the user may write the existing target itself (not only its folder).
+bool TargetWritable(const std::filesystem::path& target,
+                    const std::filesystem::file_status& status) {
+#ifdef _WIN32
+  (void)target;
+  return (status.permissions() & std::filesystem::perms::owner_write) !=
+         std::filesystem::perms::none;
+#else
+  (void)status;
+  return ::access(target.c_str(), W_OK) == 0;
+#endif
+}
 
 // The temporary file of a safe write, removed unless it was renamed.
 struct TempFile {
@@ -283,9 +301,22 @@ bool SafeWriteFile(const std::filesystem::path& path, std::span<const std::uint8
     const auto resolved = std::filesystem::weakly_canonical(path, ec);
     if (!ec) target = resolved;
   }
-  if (std::filesystem::is_directory(target, ec)) {
+  const auto status = std::filesystem::status(target, ec);
+  if (std::filesystem::is_directory(status)) {
     error_text = "cannot write " + path.string() + ": it is a directory";
     return false;
+  }
+  if (std::filesystem::exists(status)) {
+    // Renaming over the target would replace a device or pipe with a plain
+    // file, and would defeat a file the user made read-only.
+    if (!std::filesystem::is_regular_file(status)) {
+      error_text = "cannot write " + path.string() + ": not a regular file";
+      return false;
+    }
+    if (!TargetWritable(target, status)) {
+      error_text = "cannot write " + path.string() + ": the file is read-only";
+      return false;
+    }
   }
 
   TempFile temp;

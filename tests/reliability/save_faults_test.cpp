@@ -314,3 +314,55 @@ TEST(KilledSave, TheFileIsAlwaysTheOldOrTheNewImage) {
 
 }  // namespace
 }  // namespace wellory::testing
+
+namespace wellory::testing {
+namespace {
+
+// A pipe chosen as the file is neither read (it would block) nor replaced
+// by a save (the pipe would become a plain file).
+TEST(SpecialTargets, APipeIsNeitherReadNorReplaced) {
+  ScratchDir dir;
+  const fs::path pipe = dir.path() / "levels.118";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0) << std::strerror(errno);
+
+  Bytes bytes;
+  std::string error;
+  EXPECT_FALSE(ReadFileBytes(pipe, bytes, error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+
+  error.clear();
+  EXPECT_FALSE(SafeWriteFile(pipe, MakeRomBytes(), error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+  EXPECT_EQ(OtherFiles(dir.path(), {"levels.118"}), std::vector<std::string>{});
+}
+
+// A file the user made read-only stays as it is, even in a folder the user
+// may write: the save is refused instead of renamed over it.
+TEST(PermissionFaults, ReadOnlyFileInWritableFolderIsNotReplaced) {
+  Unprivileged user;
+  if (!user.available) GTEST_SKIP() << user.skip_reason;
+  ScratchDir dir;
+  fs::permissions(dir.path(), fs::perms::all);  // writable by the test user
+  const Bytes old_bytes(kImageSize, 0x44);
+  const fs::path target = dir.Write("kept.118", old_bytes);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const fs::path good = dir.Write("good.118", MakeRomBytes());
+  fs::permissions(good, fs::perms::owner_read | fs::perms::others_read, fs::perm_options::add);
+
+  const std::string script_text =
+      "answer open " + Q(good) + "\ncommand 40001\nanswer save " + Q(target) + "\ncommand 40003\n";
+  const fs::path script = dir.Write("script.txt", Bytes(script_text.begin(), script_text.end()));
+  fs::permissions(script, fs::perms::others_read, fs::perm_options::add);
+  const fs::path log_path = dir.path() / "log.txt";
+  const int code =
+      Shell(user.prefix + ShellQuote(WELLORY_TOOL_PATH) + " replay " + ShellQuote(script.string()) +
+            " >" + ShellQuote(log_path.string()) + " 2>&1");
+  EXPECT_EQ(code, 0) << ReadText(log_path);
+  EXPECT_NE(ReadText(log_path).find(CouldNotSave(target)), std::string::npos) << ReadText(log_path);
+  fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(ReadAll(target), old_bytes);
+}
+
+}  // namespace
+}  // namespace wellory::testing

@@ -61,8 +61,7 @@ constexpr int kBnClicked = 0;
 // In-memory controls of one running dialog.
 class ScriptedDialog : public DialogView {
  public:
-  ScriptedDialog(HeadlessPlatform& platform, const DialogTemplate& dialog)
-      : platform_(platform), dialog_(dialog) {
+  ScriptedDialog(HeadlessPlatform& platform, const DialogTemplate& dialog) : platform_(platform) {
     for (const DialogControl& c : dialog.controls) {
       Control control;
       control.kind = c.kind;
@@ -137,7 +136,6 @@ class ScriptedDialog : public DialogView {
   }
 
   HeadlessPlatform& platform_;
-  const DialogTemplate& dialog_;
   std::vector<std::pair<int, Control>> controls_;
   bool ended_ = false;
 };
