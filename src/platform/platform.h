@@ -43,6 +43,19 @@ enum class BoxIcon { Warning, Question };
 enum class BoxButtons { Ok, OkCancel, YesNo };
 enum class BoxAnswer { Ok, Cancel, Yes, No };
 
+// The answer a box gives when it is closed without a button (Esc).
+inline BoxAnswer DismissedAnswer(BoxButtons buttons) {
+  switch (buttons) {
+    case BoxButtons::Ok:
+      return BoxAnswer::Ok;
+    case BoxButtons::OkCancel:
+      return BoxAnswer::Cancel;
+    case BoxButtons::YesNo:
+      return BoxAnswer::No;
+  }
+  return BoxAnswer::Cancel;
+}
+
 struct MessageBoxRequest {
   std::string text;
   std::string caption;  // "Wellory"

@@ -42,19 +42,6 @@ bool AnswerFits(BoxButtons buttons, BoxAnswer answer) {
   return false;
 }
 
-// The answer a box gives when closed without a choice (Esc).
-BoxAnswer DismissAnswer(BoxButtons buttons) {
-  switch (buttons) {
-    case BoxButtons::Ok:
-      return BoxAnswer::Ok;
-    case BoxButtons::OkCancel:
-      return BoxAnswer::Cancel;
-    case BoxButtons::YesNo:
-      return BoxAnswer::No;
-  }
-  return BoxAnswer::Cancel;
-}
-
 constexpr int kIdCancelCommand = 2;  // IDCANCEL, sent by the Esc key
 constexpr int kBnClicked = 0;
 
@@ -224,7 +211,7 @@ BoxAnswer HeadlessPlatform::AnswerBox(const MessageBoxRequest& request) {
     log_.push_back("box warning " + QuoteForLog(request.text));
     return BoxAnswer::Ok;
   }
-  BoxAnswer answer = DismissAnswer(request.buttons);
+  BoxAnswer answer = DismissedAnswer(request.buttons);
   if (box_answers_.empty()) {
     Fail("no answer for the message box " + QuoteForLog(request.text));
   } else if (!AnswerFits(request.buttons, box_answers_.front())) {

@@ -74,16 +74,7 @@ BoxAnswer ShowMessageBox(QWidget* owner, const MessageBoxRequest& request) {
     case QMessageBox::No:
       return BoxAnswer::No;
     default:
-      // Closed without a button: the answer Esc would give.
-      switch (request.buttons) {
-        case BoxButtons::Ok:
-          return BoxAnswer::Ok;
-        case BoxButtons::OkCancel:
-          return BoxAnswer::Cancel;
-        case BoxButtons::YesNo:
-          return BoxAnswer::No;
-      }
-      return BoxAnswer::Cancel;
+      return DismissedAnswer(request.buttons);
   }
 }
 
