@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
+
+# Formatting first: it takes a second and names the file.
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 BUILD_DIR=build-ci scripts/build.sh -DWELLORY_WERROR=ON
 ctest --test-dir build-ci --output-on-failure --parallel "$(nproc)"
 
