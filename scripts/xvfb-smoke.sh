@@ -53,6 +53,11 @@ count_colour() {
 # uses on X11) is not the editor's.
 printf 'leak:libdbus-1.so\nleak:libfontconfig.so\n' >"$out/lsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$out/lsan.supp"
+# The X keyboard library hands strndup buffers without a terminating NUL,
+# which is valid; strict string checks would report it as an overflow.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 
 "$wellory" "$out/demo.118" >"$out/wellory.log" 2>&1 &
 app_pid=$!
