@@ -231,7 +231,7 @@ class FuzzPlatform : public HeadlessPlatform {
   std::optional<int> TrackContextMenu(int client_x, int client_y) override {
     std::optional<int> chosen;
     const std::uint8_t b = in_.Next();
-    if (b % 4 != 0) chosen = kCommands[in_.Next() % std::size(kCommands)];
+    if (b % 4 != 0) chosen = CommandChoice(in_.Next());
     context_command_chosen = context_command_chosen || chosen.has_value();
     QueueMenuAnswer(chosen);
     return HeadlessPlatform::TrackContextMenu(client_x, client_y);
@@ -416,7 +416,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case kOpCommand:
       case kOpCommand2:
       case kOpCommand3: {
-        const int command = kCommands[in.Next() % std::size(kCommands)];
+        const int command = CommandChoice(in.Next());
         RunCommandIfReachable(editor, command);
         g_step = "post command " + std::to_string(command);
         break;

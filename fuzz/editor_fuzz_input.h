@@ -3,7 +3,9 @@
 // its top bit a variant), then the step's argument bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "app/modes.h"
 #include "platform/platform.h"
@@ -30,54 +32,20 @@ enum EditorOp : std::uint8_t {
   kOpCount = 16,
 };
 
-inline constexpr int kCommands[] = {cmd::kLoadRom,
-                                    cmd::kExit,
-                                    cmd::kSaveRom,
-                                    cmd::kEditLevel,
-                                    cmd::kSelectLevel,
-                                    cmd::kView3d,
-                                    cmd::kView2d,
-                                    cmd::kSafeFrame,
-                                    cmd::kBoundingBox,
-                                    cmd::kFlipVertically,
-                                    cmd::kFlipHorizontally,
-                                    cmd::kCentre,
-                                    cmd::kRomValues,
-                                    cmd::kAccurateValues,
-                                    cmd::kLoadTld,
-                                    cmd::kSaveTld,
-                                    cmd::kRotate90,
-                                    cmd::kRotate180,
-                                    cmd::kRotate270,
-                                    cmd::kRotate45,
-                                    cmd::kNewLevel,
-                                    cmd::kOpen,
-                                    cmd::kClosed,
-                                    cmd::kClaw,
-                                    cmd::kReverse,
-                                    cmd::kRotate22,
-                                    cmd::kTwoAxisMirror,
-                                    cmd::kTwoAxisRotate,
-                                    cmd::kOneAxisMirror,
-                                    cmd::kOneAxisRotate,
-                                    cmd::kCopy,
-                                    cmd::kPaste,
-                                    cmd::kAngleStep,
-                                    cmd::kUndo,
-                                    cmd::kBend,
-                                    cmd::kScalePoints,
-                                    cmd::kScaleLevel,
-                                    cmd::kTbd,
-                                    cmd::kAbout,
-                                    0,
-                                    40000,
-                                    40060,
-                                    65535};
+// Commands a step may post: every menu command, then numbers no menu offers.
+inline constexpr int kUnknownCommands[] = {0, 40000, 40060, 65535};
+inline constexpr std::size_t kCommandChoices =
+    std::size(kMenuCommands) + std::size(kUnknownCommands);
+constexpr int CommandChoice(std::size_t i) {
+  i %= kCommandChoices;
+  return i < std::size(kMenuCommands) ? kMenuCommands[i]
+                                      : kUnknownCommands[i - std::size(kMenuCommands)];
+}
 
-// The index of a command in kCommands (for seeds).
+// The choice that gives a command (for seeds).
 constexpr std::uint8_t CommandIndex(int command) {
-  for (std::uint8_t i = 0; i < sizeof kCommands / sizeof kCommands[0]; ++i)
-    if (kCommands[i] == command) return i;
+  for (std::uint8_t i = 0; i < kCommandChoices; ++i)
+    if (CommandChoice(i) == command) return i;
   return 0;
 }
 

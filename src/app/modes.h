@@ -49,6 +49,47 @@ inline constexpr int kTbd = 40058;
 inline constexpr int kAbout = 40059;
 }  // namespace cmd
 
+// Every command number the menus offer, in numbering order.
+inline constexpr int kMenuCommands[] = {cmd::kLoadRom,
+                                        cmd::kExit,
+                                        cmd::kSaveRom,
+                                        cmd::kEditLevel,
+                                        cmd::kSelectLevel,
+                                        cmd::kView3d,
+                                        cmd::kView2d,
+                                        cmd::kSafeFrame,
+                                        cmd::kBoundingBox,
+                                        cmd::kFlipVertically,
+                                        cmd::kFlipHorizontally,
+                                        cmd::kCentre,
+                                        cmd::kRomValues,
+                                        cmd::kAccurateValues,
+                                        cmd::kLoadTld,
+                                        cmd::kSaveTld,
+                                        cmd::kRotate90,
+                                        cmd::kRotate180,
+                                        cmd::kRotate270,
+                                        cmd::kRotate45,
+                                        cmd::kNewLevel,
+                                        cmd::kOpen,
+                                        cmd::kClosed,
+                                        cmd::kClaw,
+                                        cmd::kReverse,
+                                        cmd::kRotate22,
+                                        cmd::kTwoAxisMirror,
+                                        cmd::kTwoAxisRotate,
+                                        cmd::kOneAxisMirror,
+                                        cmd::kOneAxisRotate,
+                                        cmd::kCopy,
+                                        cmd::kPaste,
+                                        cmd::kAngleStep,
+                                        cmd::kUndo,
+                                        cmd::kBend,
+                                        cmd::kScalePoints,
+                                        cmd::kScaleLevel,
+                                        cmd::kTbd,
+                                        cmd::kAbout};
+
 // held: the key is down now (bit 0x8000).
 bool IsHeld(Editor& editor, int virtual_key);
 // pressed: exactly 0x8001, down now and pressed since the previous query.

@@ -30,46 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const int kAllCommands[] = {cmd::kLoadRom,
-                            cmd::kExit,
-                            cmd::kSaveRom,
-                            cmd::kEditLevel,
-                            cmd::kSelectLevel,
-                            cmd::kView3d,
-                            cmd::kView2d,
-                            cmd::kSafeFrame,
-                            cmd::kBoundingBox,
-                            cmd::kFlipVertically,
-                            cmd::kFlipHorizontally,
-                            cmd::kCentre,
-                            cmd::kRomValues,
-                            cmd::kAccurateValues,
-                            cmd::kLoadTld,
-                            cmd::kSaveTld,
-                            cmd::kRotate90,
-                            cmd::kRotate180,
-                            cmd::kRotate270,
-                            cmd::kRotate45,
-                            cmd::kNewLevel,
-                            cmd::kOpen,
-                            cmd::kClosed,
-                            cmd::kClaw,
-                            cmd::kReverse,
-                            cmd::kRotate22,
-                            cmd::kTwoAxisMirror,
-                            cmd::kTwoAxisRotate,
-                            cmd::kOneAxisMirror,
-                            cmd::kOneAxisRotate,
-                            cmd::kCopy,
-                            cmd::kPaste,
-                            cmd::kAngleStep,
-                            cmd::kUndo,
-                            cmd::kBend,
-                            cmd::kScalePoints,
-                            cmd::kScaleLevel,
-                            cmd::kTbd,
-                            cmd::kAbout,
-                            12345};
+// Every menu command, or now and then a number that no menu offers.
+int RandomCommand(std::size_t pick) {
+  return pick < std::size(kMenuCommands) ? kMenuCommands[pick] : 12345;
+}
+constexpr std::size_t kCommandPicks = std::size(kMenuCommands) + 1;
 
 const int kKeys[] = {vk::kLeft,    vk::kRight,   vk::kUp,   vk::kDown,  'Z',         'X',
                      vk::kNumpad4, vk::kNumpad6, vk::kF1,   vk::kF2,    vk::kAdd,    vk::kSubtract,
@@ -149,7 +114,7 @@ class RandomPlatform : public HeadlessPlatform {
 
   std::optional<int> TrackContextMenu(int client_x, int client_y) override {
     std::optional<int> chosen;
-    if (Chance(60)) chosen = kAllCommands[Pick(std::size(kAllCommands))];
+    if (Chance(60)) chosen = RandomCommand(Pick(kCommandPicks));
     context_command_chosen = chosen.has_value();
     QueueMenuAnswer(chosen);
     return HeadlessPlatform::TrackContextMenu(client_x, client_y);
@@ -327,8 +292,8 @@ class RandomSteps {
       case 6:
       case 7: {
         // Loads come often enough to leave the start-up animation early.
-        int command = platform_.Chance(15) ? cmd::kLoadRom
-                                           : kAllCommands[platform_.Pick(std::size(kAllCommands))];
+        int command =
+            platform_.Chance(15) ? cmd::kLoadRom : RandomCommand(platform_.Pick(kCommandPicks));
         if (editor_.mode == EditorMode::ShapeView && platform_.Chance(20))
           command = platform_.Chance(50) ? cmd::kEditLevel : cmd::kNewLevel;
         RunCommandIfReachable(editor_, command);
