@@ -31,16 +31,9 @@ fail() {
   exit 1
 }
 
-exec 3>"$work/display.txt"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do
-  [ -s "$work/display.txt" ] && break
-  sleep 0.1
-done
-[ -s "$work/display.txt" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display.txt")"
+# shellcheck source=scripts/private-xvfb.sh
+source "$(dirname "$0")/../scripts/private-xvfb.sh"
+start_private_xvfb "$work" || fail "Xvfb did not start"
 
 "$tool" demo "$work/demo.118" >/dev/null
 WELLORY_MEASURE_FRAMES=1 "$wellory" "$work/demo.118" >"$work/frames.log" 2>"$work/wellory.log" &

@@ -28,17 +28,9 @@ fail() {
   exit 1
 }
 
-# A display number nobody else uses: the server picks it and writes it.
-exec 3>"$out/display.txt"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do
-  [ -s "$out/display.txt" ] && break
-  sleep 0.1
-done
-[ -s "$out/display.txt" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' <"$out/display.txt")"
+# shellcheck source=scripts/private-xvfb.sh
+source "$(dirname "$0")/private-xvfb.sh"
+start_private_xvfb "$out" || fail "Xvfb did not start"
 echo "display $DISPLAY"
 
 "$tool" demo "$out/demo.118" >/dev/null

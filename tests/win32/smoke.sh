@@ -72,24 +72,10 @@ stop_wine
 rm -rf "$out"
 mkdir -p "$out/run"
 
-# An X server of our own: with -displayfd it takes the first display number
-# whose sockets it can bind, which no other server can then take, and writes
-# the number once it accepts clients. (Choosing a number by looking for lock
-# files races with a run starting at the same time: both took :90, and the
-# second one's programs lost their display when the first one's server went.)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display.txt" \
-  >"$out/xvfb.log" 2>&1 </dev/null 9>&- &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  [ -s "$out/display.txt" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$out/display.txt" ] || {
-  cat "$out/xvfb.log"
-  fail "Xvfb did not start"
-}
-export DISPLAY=":$(tr -d '[:space:]' <"$out/display.txt")"
+# An X server of our own (see scripts/private-xvfb.sh).
+# shellcheck source=scripts/private-xvfb.sh
+source "$(dirname "$0")/../../scripts/private-xvfb.sh"
+start_private_xvfb "$out" || fail "Xvfb did not start"
 timeout 10 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
 log "display $DISPLAY, Wine prefix $WINEPREFIX"
 
