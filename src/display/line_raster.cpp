@@ -178,36 +178,82 @@ void RunPixels(std::uint8_t* pixels, std::uint8_t colour, const WalkShape& w, in
   }
 }
 
-// One half of the walk: pixels (u0 + du m, v0 + dv V(m)) for m = 0..count-1,
-// clipped to the frame unless the whole line is known to lie inside it.
+// One half of a line that reaches outside the frame: pixels (u0 + du m,
+// v0 + dv V(m)) for m = 0..count-1, clipped to the frame.
 void RunHalf(std::uint8_t* pixels, std::uint8_t colour, const WalkShape& w, int u0, int v0, int du,
-             int dv, int count, bool inside) {
+             int dv, int count) {
   if (count <= 0) return;
   std::int64_t first = 0;
   std::int64_t last = count - 1;
-  if (!inside) {
-    if (du > 0) {
-      first = std::max<std::int64_t>(first, -u0);
-      last = std::min<std::int64_t>(last, w.umax - u0);
-    } else {
-      first = std::max<std::int64_t>(first, u0 - w.umax);
-      last = std::min<std::int64_t>(last, u0);
-    }
-    if (first > last) return;
-    // v = v0 + dv V(m) must lie in 0..vmax; V never decreases with m.
-    const std::int64_t low = dv > 0 ? -v0 : v0 - w.vmax;  // V(m) >= low
-    const std::int64_t high = dv > 0 ? w.vmax - v0 : v0;  // V(m) <= high
-    if (high < 0) return;
-    if (low > 0) first = std::max(first, FirstReaching(w, low));
-    last = std::min(last, FirstReaching(w, high + 1) - 1);
-    if (first > last) return;
+  if (du > 0) {
+    first = std::max<std::int64_t>(first, -u0);
+    last = std::min<std::int64_t>(last, w.umax - u0);
+  } else {
+    first = std::max<std::int64_t>(first, u0 - w.umax);
+    last = std::min<std::int64_t>(last, u0);
   }
+  if (first > last) return;
+  // v = v0 + dv V(m) must lie in 0..vmax; V never decreases with m.
+  const std::int64_t low = dv > 0 ? -v0 : v0 - w.vmax;  // V(m) >= low
+  const std::int64_t high = dv > 0 ? w.vmax - v0 : v0;  // V(m) <= high
+  if (high < 0) return;
+  if (low > 0) first = std::max(first, FirstReaching(w, low));
+  last = std::min(last, FirstReaching(w, high + 1) - 1);
+  if (first > last) return;
   if (w.steep) {
     RunPixels<true>(pixels, colour, w, u0, v0, du, dv, static_cast<int>(first),
                     static_cast<int>(last));
   } else {
     RunPixels<false>(pixels, colour, w, u0, v0, du, dv, static_cast<int>(first),
                      static_cast<int>(last));
+  }
+}
+
+// The walk of a line wholly inside the frame, neither straight nor an exact
+// diagonal. The two halves mirror each other: the pixel m positions from
+// the backward end is the forward end's pixel m reflected through the
+// line's middle, so one chain of offsets (the closed form of RunPixels, from
+// m = 0) places both, a store at each end. That keeps the loop to one add and
+// one select per pair of positions, with no clipping set-up at all.
+template <bool kSteep>
+void WalkInside(std::uint8_t* forward, std::uint8_t* backward, std::uint8_t colour,
+                const WalkShape& w, std::ptrdiff_t step_u, std::ptrdiff_t step_v, int passes,
+                int leftover) {
+  const int two_dy = 2 * w.dy;
+  const int four_dy = 4 * w.dy;
+  const int two_dx = 2 * w.dx;
+  const int four_dx = 4 * w.dx;
+  // r = 2 dy m + dx - 2 dx V(m), at the even m of each pass.
+  int r = w.dx;
+  std::ptrdiff_t offset = 0;
+  for (int pass = 0; pass < passes; ++pass) {
+    const std::ptrdiff_t second = offset + step_u + (r + two_dy >= two_dx ? step_v : 0);
+    forward[offset] = colour;
+    backward[-offset] = colour;
+    forward[second] = colour;
+    backward[-second] = colour;
+    const int r2 = r + four_dy;
+    if (kSteep) {
+      const bool twice = r2 > four_dx;
+      r = r2 - (twice ? four_dx : two_dx);
+      offset += 2 * step_u + step_v + (twice ? step_v : 0);
+    } else {
+      const bool once = r2 >= two_dx;
+      r = r2 - (once ? two_dx : 0);
+      offset += 2 * step_u + (once ? step_v : 0);
+    }
+  }
+  forward[offset] = colour;
+  backward[-offset] = colour;
+  if (leftover >= 1) forward[offset + step_u + (r + two_dy >= two_dx ? step_v : 0)] = colour;
+  if (leftover >= 2) {
+    const bool extra = kSteep ? r + four_dy > four_dx : r + four_dy >= two_dx;
+    forward[offset + 2 * step_u + (kSteep ? step_v : 0) + (extra ? step_v : 0)] = colour;
+  }
+  if (leftover == 3) {
+    // The walk's last pixel; in the steep case its tie rounds back.
+    const bool bump = kSteep ? r + two_dy > two_dx : r + two_dy >= two_dx;
+    backward[-(offset + step_u + (bump ? step_v : 0))] = colour;
   }
 }
 
@@ -269,16 +315,27 @@ void WalkLine(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
 
   const bool inside =
       uf >= 0 && ub <= w.umax && std::min(vf, vb) >= 0 && std::max(vf, vb) <= w.vmax;
-  if (inside && dx == dy) {
-    // An exact diagonal inside the frame: every position steps both ways.
-    const std::ptrdiff_t stride = w.u_index + step * w.v_index;
-    std::ptrdiff_t index =
-        static_cast<std::ptrdiff_t>(uf) * w.u_index + static_cast<std::ptrdiff_t>(vf) * w.v_index;
-    for (int m = 0; m <= dx; ++m, index += stride) pixels[index] = colour;
+  if (inside) {
+    std::uint8_t* forward = pixels + static_cast<std::ptrdiff_t>(uf) * w.u_index +
+                            static_cast<std::ptrdiff_t>(vf) * w.v_index;
+    if (dx == dy) {
+      // An exact diagonal: every position steps both ways.
+      const std::ptrdiff_t stride = w.u_index + step * w.v_index;
+      for (int m = 0; m <= dx; ++m) forward[m * stride] = colour;
+      return;
+    }
+    std::uint8_t* backward = pixels + static_cast<std::ptrdiff_t>(ub) * w.u_index +
+                             static_cast<std::ptrdiff_t>(vb) * w.v_index;
+    const std::ptrdiff_t step_v = step * w.v_index;
+    if (w.steep) {
+      WalkInside<true>(forward, backward, colour, w, w.u_index, step_v, passes, leftover);
+    } else {
+      WalkInside<false>(forward, backward, colour, w, w.u_index, step_v, passes, leftover);
+    }
     return;
   }
-  RunHalf(pixels, colour, w, uf, vf, 1, step, forward_count, inside);
-  RunHalf(pixels, colour, w, ub, vb, -1, -step, backward_count, inside);
+  RunHalf(pixels, colour, w, uf, vf, 1, step, forward_count);
+  RunHalf(pixels, colour, w, ub, vb, -1, -step, backward_count);
   if (leftover == 3) {
     // The third leftover pixel; in the steep case its tie rounds back.
     const int m = backward_count;
