@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/frame_file.h"
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 namespace wellory {
 namespace {
