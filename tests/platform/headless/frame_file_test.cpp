@@ -12,7 +12,7 @@
 
 #include "data/level_files.h"
 #include "platform/headless/frame_file.h"
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 namespace wellory {
 namespace {
