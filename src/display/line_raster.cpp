@@ -308,6 +308,11 @@ void WalkLine(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
     WalkLineInFrame(pixels, colour, x1, y1, x2, y2);
     return;
   }
+  // Both ends beyond the same edge: no pixel of the line is inside.
+  if ((x1 < 0 && x2 < 0) || (x1 >= kFrameWidth && x2 >= kFrameWidth) || (y1 < 0 && y2 < 0) ||
+      (y1 >= kFrameHeight && y2 >= kFrameHeight)) {
+    return;
+  }
 
   if (y1 == y2) {
     if (y1 < 0 || y1 >= kFrameHeight) return;
