@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
       "wellory-tool"};
   app.require_subcommand(1, 1);
   app.fallthrough(false);
+  app.set_version_flag("--version", std::string("wellory-tool ") + WELLORY_VERSION,
+                       "Print the version and exit");
 
   int exit_code = kExitOk;
   AddInfoVerb(app, exit_code);
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::string hint = "wellory-tool --help";
