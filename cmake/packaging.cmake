@@ -50,12 +50,14 @@ ${WELLORY_LICENCE}
 
   find_program(WELLORY_GZIP gzip)
   if(WELLORY_GZIP)
+    # The changelog in Debian's form, as a native package carries it.
     set(changelog ${PROJECT_BINARY_DIR}/debian/changelog)
     add_custom_command(
       OUTPUT ${changelog}.gz
-      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${changelog}
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUTPUT=${changelog}
+              -DMAINTAINER=${CPACK_PACKAGE_CONTACT} -P ${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake
       COMMAND ${WELLORY_GZIP} -n -9 -f ${changelog}
-      DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+      DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake
       VERBATIM)
     add_custom_target(wellory_changelog ALL DEPENDS ${changelog}.gz)
     install(FILES ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -51,15 +51,12 @@ def no_display_env(scratch):
     return env
 
 
-def check_gzip_n(path, expected_text=None):
+def check_gzip_n(path):
     """gzip -n: no file name and a zero time stamp in the header."""
     head = path.read_bytes()[:8]
     if head[3] & 0x08 or head[4:8] != b"\0\0\0\0":
         fault(f"{path.name}: compressed with a name or time stamp (not gzip -n)")
-    text = gzip.decompress(path.read_bytes()).decode()
-    if expected_text is not None and text != expected_text:
-        fault(f"{path.name}: does not hold the expected text")
-    return text
+    return gzip.decompress(path.read_bytes()).decode()
 
 
 def check_stripped(binary):
@@ -154,13 +151,17 @@ def check_mime_types(root, scratch):
             fault(f"{name} is not application/x-wellory-{kind}: {out.stdout}{out.stderr}")
 
 
-def check_documents(root):
+def check_documents(root, version, scratch):
     doc = root / "usr/share/doc/wellory"
     copyright_text = (doc / "copyright").read_text()
     for needed in ("the Wellory developers", "License: Expat", "Permission is hereby granted"):
         if needed not in copyright_text:
             fault(f"copyright lacks {needed!r}")
-    check_gzip_n(doc / "changelog.gz", (SOURCE / "CHANGELOG.md").read_text())
+    changelog = scratch / "changelog"
+    changelog.write_text(check_gzip_n(doc / "changelog.gz"))
+    parsed = run(["dpkg-parsechangelog", "-l", str(changelog), "--show-field", "Version"])
+    if parsed.stdout.strip() != version:
+        fault(f"changelog.gz: not a Debian changelog of {version}: {parsed.stdout}{parsed.stderr}")
     for program in ("wellory", "wellory-tool"):
         page = check_gzip_n(root / f"usr/share/man/man1/{program}.1.gz")
         if not page.startswith(".\\\"") or f'.TH {program.upper()} "1"' not in page:
@@ -187,7 +188,7 @@ def check_deb(dist, version, release_date, scratch):
     check_programs(root, version, scratch)
     check_desktop_files(root, version, release_date)
     check_mime_types(root, scratch)
-    check_documents(root)
+    check_documents(root, version, scratch)
     out = run(["lintian", "--allow-root", "--fail-on", "error", str(deb)])
     if out.returncode:
         fault(f"lintian: {out.stdout}{out.stderr}")
