@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/editor.h"
+#include "core/editor.h"
 
 namespace wellory {
 

@@ -4,9 +4,10 @@
 #include <QObject>
 #include <QTest>
 
+#include "core/keys.h"
+#include "core/platform.h"
 #include "key_table.h"
 #include "modal.h"
-#include "platform/platform.h"
 
 using namespace wellory;
 using namespace wellory::qt;

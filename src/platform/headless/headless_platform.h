@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/key_table.h"
-#include "platform/platform.h"
+#include "core/platform.h"
 
 namespace wellory {
 

@@ -16,9 +16,9 @@
 
 #include "app/main_window.h"
 #include "core/frame_pacer.h"
+#include "core/platform.h"
 #include "key_table.h"
 #include "menu_binding.h"
-#include "platform/platform.h"
 
 namespace wellory {
 struct Editor;

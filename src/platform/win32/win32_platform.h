@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "app/editor.h"
 #include "app/main_window.h"
+#include "core/editor.h"
 #include "core/frame_pacer.h"
-#include "platform/platform.h"
+#include "core/platform.h"
 
 namespace wellory {
 
