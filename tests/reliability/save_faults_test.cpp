@@ -363,7 +363,7 @@ TEST(PermissionFaults, ReadOnlyFileInWritableFolderIsNotReplaced) {
   const fs::path log_path = dir.path() / "log.txt";
   const int code =
       Shell(user.prefix + ShellQuote(WELLORY_TOOL_PATH) + " replay " + ShellQuote(script.string()) +
-            " >" + ShellQuote(log_path.string()) + " 2>" + ShellQuote(err_path.string()));
+            " >" + ShellQuote(log_path.string()) + " 2>&1");
   EXPECT_EQ(code, 0) << ReadText(log_path);
   EXPECT_NE(ReadText(log_path).find(CouldNotSave(target)), std::string::npos) << ReadText(log_path);
   fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
