@@ -7,6 +7,8 @@ scripts/setup.sh test
 
 # Formatting first: it takes a second and names the file.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+# Then the layers: no include points up.
+python3 scripts/check-layers.py
 BUILD_DIR=build-ci scripts/build.sh -DWELLORY_WERROR=ON
 ctest --test-dir build-ci --output-on-failure --parallel "$(nproc)"
 

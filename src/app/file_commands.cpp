@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/modes.h"
 #include "data/derived_tables.h"
 #include "data/level_files.h"
+#include "edit/modes.h"
 
 namespace wellory {
 

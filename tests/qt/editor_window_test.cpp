@@ -21,9 +21,11 @@
 #include <QUrl>
 
 #include "app/commands.h"
-#include "app/menu_model.h"
-#include "app/modes.h"
-#include "display/frame_buffer.h"
+#include "core/command_list.h"
+#include "core/frame_buffer.h"
+#include "core/keys.h"
+#include "core/menu_model.h"
+#include "edit/modes.h"
 #include "platform/headless/replay.h"
 #include "platform/headless/replay_script.h"
 #include "qt_test_support.h"

@@ -4,10 +4,11 @@
 #include <QObject>
 #include <QTest>
 
+#include "core/keys.h"
+#include "core/platform.h"
 #include "frame_pacer.h"
 #include "key_table.h"
 #include "modal.h"
-#include "platform/platform.h"
 
 using namespace wellory;
 using namespace wellory::qt;

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/data_fixtures.h"
-#include "data/tool_runner.h"
+#include "support/tool_runner.h"
 
 namespace wellory::testing {
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/headless/frame_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -81,6 +82,10 @@ bool EncodePngInto(const FrameBuffer& frame, PngSink& sink, png_color* palette, 
     return false;
   }
   png_set_write_fn(png, &sink, PngWrite, PngFlush);
+  // Frames are long runs of one index with few lines across them: run-length
+  // matching finds nearly all there is to find at a fraction of the default
+  // search's time.
+  png_set_compression_strategy(png, Z_RLE);
   png_set_IHDR(png, info, kFrameWidth, kFrameHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   for (int i = 0; i < 256; ++i) {

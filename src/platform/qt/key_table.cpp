@@ -1,6 +1,7 @@
 #include "key_table.h"
 
-#include "platform/platform.h"
+#include "core/keys.h"
+#include "core/platform.h"
 
 namespace wellory::qt {
 

@@ -7,8 +7,8 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
-#include "app/editor.h"
 #include "app/frame_loop.h"
+#include "core/editor.h"
 #include "editor_window.h"
 #include "modal.h"
 #include "qt_platform.h"

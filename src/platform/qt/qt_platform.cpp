@@ -13,9 +13,9 @@
 #include <QWindow>
 
 #include "app/commands.h"
-#include "app/editor.h"
 #include "app/file_commands.h"
 #include "app/frame_loop.h"
+#include "core/editor.h"
 #include "editor_window.h"
 #include "modal.h"
 

@@ -15,10 +15,10 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "core/platform.h"
 #include "frame_pacer.h"
 #include "key_table.h"
 #include "menu_binding.h"
-#include "platform/platform.h"
 
 namespace wellory {
 struct Editor;

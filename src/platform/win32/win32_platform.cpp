@@ -11,7 +11,8 @@
 #include "app/file_commands.h"
 #include "app/frame_loop.h"
 #include "app/main_window.h"
-#include "display/frame_buffer.h"
+#include "core/frame_buffer.h"
+#include "menu_resources.h"
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_menus.h"
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "app/editor.h"
 #include "app/main_window.h"
-#include "platform/platform.h"
+#include "core/editor.h"
+#include "core/platform.h"
 
 namespace wellory {
 

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "data/data_fixtures.h"
 #include "data/derived_tables.h"
 #include "data/level_files.h"
-#include "data_fixtures.h"
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 namespace wellory {
 namespace {

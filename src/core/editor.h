@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "app/menu_model.h"
+#include "core/frame_buffer.h"
+#include "core/menu_model.h"
+#include "core/platform.h"
 #include "data/level_image.h"
-#include "display/frame_buffer.h"
-#include "platform/platform.h"
 
 namespace wellory {
 

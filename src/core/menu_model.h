@@ -33,10 +33,6 @@ inline constexpr unsigned kMfEnabled = 0x0000;
 inline constexpr unsigned kMfGrayed = 0x0001;
 inline constexpr unsigned kMfsChecked = 0x0008;
 
-// The menus as the resources define them, with their initial states.
-Menu MakeMainMenu();   // resource 101
-Menu MakePopupMenu();  // resource 103: one submenu "PopUp!"
-
 // nullptr when no item has that command (nested submenus are searched).
 MenuItem* FindMenuItem(Menu& menu, int command);
 const MenuItem* FindMenuItem(const Menu& menu, int command);

@@ -1,4 +1,4 @@
-#include "app/menu_model.h"
+#include "core/menu_model.h"
 
 #include <cstddef>
 

@@ -1,16 +1,9 @@
-#include "app/modes.h"
+#include "edit/modes.h"
 
+#include "core/command_list.h"
 #include "edit/measure.h"
 
 namespace wellory {
-
-bool IsHeld(Editor& editor, int virtual_key) {
-  return (editor.platform.AsyncKeyState(virtual_key) & 0x8000u) != 0;
-}
-
-bool IsPressed(Editor& editor, int virtual_key) {
-  return editor.platform.AsyncKeyState(virtual_key) == 0x8001u;
-}
 
 namespace {
 
@@ -28,8 +21,8 @@ void SetEditMenus(Editor& editor, unsigned enable_flag) {
 }
 
 void SetEditLevelText(Editor& editor, const char* text) {
-  SetMenuItemText(editor.main_menu, 40020, text);
-  SetMenuItemText(editor.popup_menu, 40020, text);
+  SetMenuItemText(editor.main_menu, cmd::kEditLevel, text);
+  SetMenuItemText(editor.popup_menu, cmd::kEditLevel, text);
 }
 
 }  // namespace
@@ -51,7 +44,8 @@ void EnterShapeView(Editor& editor) {
   SetEditLevelText(editor, "&Edit Level");
   editor.mode = EditorMode::ShapeView;
   SetEditMenus(editor, kMfEnabled);
-  if (!editor.clipboard_full) EnableMenuItem(editor.main_menu, 40050, kMfByCommand | kMfGrayed);
+  if (!editor.clipboard_full)
+    EnableMenuItem(editor.main_menu, cmd::kPaste, kMfByCommand | kMfGrayed);
   editor.visible_segments = 16;
   editor.current_segment = 0;
   editor.platform.MenusChanged();

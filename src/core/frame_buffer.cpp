@@ -1,6 +1,6 @@
-#include "display/frame_buffer.h"
+#include "core/frame_buffer.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace wellory {
 
@@ -28,8 +28,10 @@ void SetDefaultPalette(FrameBuffer& frame) {
   }
 }
 
+// One block fill, whatever the optimisation level: unoptimised builds (the
+// sanitizer suite) would otherwise clear byte by byte.
 void ClearFrame(FrameBuffer& frame) {
-  std::fill(frame.pixels.begin(), frame.pixels.end(), 0);
+  std::memset(frame.pixels.data(), 0, frame.pixels.size());
 }
 
 }  // namespace wellory

@@ -1,8 +1,5 @@
-// Mode entry operations, the graying that goes with each mode, and the two
-// keyboard tests every per-frame control uses.
+// The menus' command numbers, named once for every layer.
 #pragma once
-
-#include "app/editor.h"
 
 namespace wellory {
 
@@ -89,15 +86,5 @@ inline constexpr int kMenuCommands[] = {cmd::kLoadRom,
                                         cmd::kScaleLevel,
                                         cmd::kTbd,
                                         cmd::kAbout};
-
-// held: the key is down now (bit 0x8000).
-bool IsHeld(Editor& editor, int virtual_key);
-// pressed: exactly 0x8001, down now and pressed since the previous query.
-bool IsPressed(Editor& editor, int virtual_key);
-
-void GrayEditMenus(Editor& editor);
-void EnterLevelSelect(Editor& editor);
-void EnterShapeView(Editor& editor);
-void EnterSegmentEdit(Editor& editor);
 
 }  // namespace wellory

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/menu_model.h"
+#include "core/menu_model.h"
+#include "menu_resources.h"
 
 namespace wellory {
 namespace {

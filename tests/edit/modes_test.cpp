@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/menu_model.h"
-#include "app/modes.h"
+#include "core/keys.h"
+#include "core/menu_model.h"
+#include "edit/modes.h"
 #include "support/test_editor.h"
 
 namespace wellory {

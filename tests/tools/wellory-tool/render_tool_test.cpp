@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/editor.h"
+#include "core/editor.h"
+#include "core/frame_buffer.h"
+#include "data/data_fixtures.h"
 #include "data/level_files.h"
-#include "data_fixtures.h"
 #include "display/attract.h"
-#include "display/frame_buffer.h"
 #include "display/shape_view.h"
 #include "platform/headless/headless_platform.h"
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 namespace wellory {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "display/frame_buffer.h"
+#include "core/frame_buffer.h"
 
 namespace wellory {
 namespace {
