@@ -10,6 +10,7 @@
 #include "core/menu_model.h"
 #include "core/platform.h"
 #include "data/level_image.h"
+#include "data/safe_write.h"
 
 namespace wellory {
 
@@ -119,6 +120,9 @@ struct Editor {
   std::string file_name;  // base name; empty before any file
   LevelData file_data;
   FileNotice notice;
+  // Asked before each step of a save; empty in use. Tests and the fuzz
+  // target make steps fail with it.
+  WriteFaultHook save_fault_hook;
 
   // Parameter dialogs.
   double* dialog_value = nullptr;
