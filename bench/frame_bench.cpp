@@ -53,7 +53,8 @@ void BM_ShapeViewStoresOnly(benchmark::State& state) {
     Canvas canvas{*probe, 1.0};
     auto view = MakeShapeViewScene();
     view->editor->frame.line_log = &lines;
-    DrawShapeView(*view->editor, 0);
+    Canvas view_canvas{view->editor->frame, 1.0};
+    DrawShapeView(view_canvas, view->editor->data, 0, ShapeViewOptionsOf(*view->editor));
     for (const DrawnLine& l : lines) {
       probe->pixels.fill(0);
       probe->line_log = nullptr;

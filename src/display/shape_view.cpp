@@ -31,16 +31,16 @@ struct ViewPoint {
 };
 
 // The view coordinates of point p of the shape, from its bytes or its doubles.
-ViewPoint PointOf(const Editor& editor, int shape, int p) {
-  const ShapeTables& tables = editor.tables();
+ViewPoint PointOf(const LevelData& data, bool use_rom_values, int shape, int p) {
+  const ShapeTables& tables = data.image.tables;
   int x = 0;
   int f = 0;
-  if (editor.use_rom_values) {
+  if (use_rom_values) {
     x = tables.x_bytes[shape][p];
     f = 255 - tables.y_bytes[shape][p];
   } else {
-    const double sx = editor.data.coords.shape_x[shape][p];
-    const double sy = editor.data.coords.shape_y[shape][p];
+    const double sx = data.coords.shape_x[shape][p];
+    const double sy = data.coords.shape_y[shape][p];
     const double px =
         std::isnan(sx) ? 0.0 : std::fmax(-kCoordinateLimit, std::fmin(kCoordinateLimit, sx));
     const double py =
@@ -108,12 +108,25 @@ ClawPoints ComputeClaw(int f, int g, int h, int l) {
   return claw;
 }
 
-void DrawShapeView(Editor& editor, int shape) {
-  if (shape < 0 || shape >= kShapeCount) return;
-  Canvas canvas{editor.frame, editor.window_scale};
-  const ShapeTables& tables = editor.tables();
+ShapeViewOptions ShapeViewOptionsOf(const Editor& editor) {
+  ShapeViewOptions options;
+  options.use_rom_values = editor.use_rom_values;
+  options.show_safe_frame = editor.show_safe_frame;
+  options.show_bounding_box = editor.show_bounding_box;
+  options.show_claw = editor.show_claw;
+  options.flat_view = editor.flat_view;
+  options.segment_edit = editor.mode == EditorMode::SegmentEdit;
+  options.visible_segments = editor.visible_segments;
+  options.current_segment = editor.current_segment;
+  return options;
+}
 
-  if (editor.show_safe_frame) {
+void DrawShapeView(Canvas& canvas, const LevelData& data, int shape,
+                   const ShapeViewOptions& options) {
+  if (shape < 0 || shape >= kShapeCount) return;
+  const ShapeTables& tables = data.image.tables;
+
+  if (options.show_safe_frame) {
     DrawLine(canvas, 0, 171, 520, 171, kSafeFrameColour);
     DrawLine(canvas, 0, 542, 520, 542, kSafeFrameColour);
     DrawLine(canvas, 48, 0, 48, 650, kSafeFrameColour);
@@ -121,11 +134,11 @@ void DrawShapeView(Editor& editor, int shape) {
   }
 
   int n = SegmentCount(tables, shape);
-  if (n >= editor.visible_segments) n = editor.visible_segments;
+  if (n >= options.visible_segments) n = options.visible_segments;
 
   const ShapeViewProjection projection = ViewProjection(tables, shape);
 
-  if (editor.show_bounding_box) {
+  if (options.show_bounding_box) {
     const int b = tables.y_origin[shape] - 256;
     const int t = tables.y_origin[shape] - 1;
     ProjectLine(canvas, projection, -128, b, 127, b, kBoundingBoxColour);
@@ -134,24 +147,24 @@ void DrawShapeView(Editor& editor, int shape) {
     ProjectLine(canvas, projection, -128, t, -128, b, kBoundingBoxColour);
   }
 
-  const bool segment_edit = editor.mode == EditorMode::SegmentEdit;
+  const bool segment_edit = options.segment_edit;
   for (int i = 0; i < n; ++i) {
     const int j = i == 15 ? 0 : i + 1;
-    const ViewPoint p = PointOf(editor, shape, i);
-    const ViewPoint q = PointOf(editor, shape, j);
-    const int base = !segment_edit ? 48 : (i == editor.current_segment ? 96 : 16);
+    const ViewPoint p = PointOf(data, options.use_rom_values, shape, i);
+    const ViewPoint q = PointOf(data, options.use_rom_values, shape, j);
+    const int base = !segment_edit ? 48 : (i == options.current_segment ? 96 : 16);
     const int dim = base + 10;
     const int bright = base + 15;
 
-    if (editor.show_claw && i == editor.current_segment) DrawClaw(canvas, projection, p, q);
+    if (options.show_claw && i == options.current_segment) DrawClaw(canvas, projection, p, q);
 
-    if (editor.flat_view) {
+    if (options.flat_view) {
       ProjectLine(canvas, projection, p.x, p.y, q.x, q.y, i % 2 == 1 ? bright : dim);
       continue;
     }
     ProjectLine(canvas, projection, p.x / 8, p.y / 8, q.x / 8, q.y / 8, dim);
     ProjectLine(canvas, projection, q.x, q.y, q.x / 8, q.y / 8, dim);
-    if (i == 0 || i == editor.current_segment) {
+    if (i == 0 || i == options.current_segment) {
       ProjectLine(canvas, projection, p.x, p.y, p.x / 8, p.y / 8, bright);
     }
     ProjectLine(canvas, projection, p.x, p.y, q.x, q.y, bright);

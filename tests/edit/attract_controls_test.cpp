@@ -5,6 +5,7 @@
 
 #include "core/keys.h"
 #include "display/attract.h"
+#include "edit/attract_controls.h"
 #include "display/display_fixtures.h"
 
 namespace wellory {
