@@ -51,6 +51,12 @@ struct FileDialogRequest {
 // Events a dialog procedure receives.
 enum class DialogEvent { Init, Command };
 
+// What the dialog manager itself sends a procedure beside its controls' ids:
+// the Esc key and closing the window send IDCANCEL, and every click comes
+// with the notification code BN_CLICKED.
+inline constexpr int kIdCancelCommand = 2;  // IDCANCEL
+inline constexpr int kBnClicked = 0;        // BN_CLICKED
+
 // The dialog as its procedure sees it.
 class DialogView {
  public:

@@ -26,7 +26,7 @@ void DrawLevelThumbnail(Canvas& canvas, const ShapeTables& tables, int shape, in
     oy[p] = static_cast<int>((128 - tables.y_bytes[shape][p]) / 2.1);
   }
   for (int i = 0; i < n; ++i) {
-    const int j = i == 15 ? 0 : i + 1;
+    const int j = NextPoint(i);
     DrawLine(canvas, cx + ox[i], cy + oy[i], cx + ox[j], cy + oy[j], colour);
   }
 }

@@ -1,9 +1,10 @@
 #include "display/shape_view.h"
 
-#include "display/trunc_int.h"
-
 #include <cmath>
 #include <cstdint>
+
+#include "core/angles.h"
+#include "display/trunc_int.h"
 
 namespace wellory {
 
@@ -64,8 +65,8 @@ void DrawClaw(Canvas& canvas, const ShapeViewProjection& projection, ViewPoint p
 ShapeViewProjection ViewProjection(const ShapeTables& tables, int shape) {
   ShapeViewProjection projection;
   projection.perspective_divisor = (tables.level_scale[shape] - 10) * 0.042 + 1.062;
-  const int hi = static_cast<std::int8_t>(tables.eye_y_hi[shape]);
-  projection.eye_offset = (tables.eye_y_lo[shape] * 48) / 256 + hi * 48;
+  // The shift rounds toward minus infinity, as the floor asks.
+  projection.eye_offset = (EyeHeight(tables, shape) * 48) >> 8;
   return projection;
 }
 
@@ -84,7 +85,7 @@ ClawPoints ComputeClaw(int f, int g, int h, int l) {
   const std::int64_t ddx = static_cast<std::int64_t>(h) - f;
   const std::int64_t ddy = static_cast<std::int64_t>(l) - g;
   const double theta = std::atan2(static_cast<double>(-ddy), static_cast<double>(ddx));
-  const double phi = theta + 1.5707963267950003;
+  const double phi = theta + kQuarterTurn;
   const double hx = static_cast<double>(ddx);
   const double ly = static_cast<double>(ddy);
   // The squares are exact in a double for any differences the view can hold
@@ -149,7 +150,7 @@ void DrawShapeView(Canvas& canvas, const LevelData& data, int shape,
 
   const bool segment_edit = options.segment_edit;
   for (int i = 0; i < n; ++i) {
-    const int j = i == 15 ? 0 : i + 1;
+    const int j = NextPoint(i);
     const ViewPoint p = PointOf(data, options.use_rom_values, shape, i);
     const ViewPoint q = PointOf(data, options.use_rom_values, shape, j);
     const int base = !segment_edit ? 48 : (i == options.current_segment ? 96 : 16);
