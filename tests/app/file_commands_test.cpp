@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/file_commands.h"
 #include "app/frame_loop.h"
+#include "core/command_list.h"
 #include "core/menu_model.h"
 #include "data/derived_tables.h"
 #include "edit/modes.h"
@@ -42,8 +43,8 @@ struct Started : TestEditor {
 
 TEST(FileCommands, DialogsCarryTheirSettings) {
   Started t;
-  for (int c : {40001, 40031, 40003, 40032}) {
-    t.platform.QueueFileAnswer(c == 40003 || c == 40032, std::nullopt);
+  for (int c : {cmd::kLoadRom, cmd::kLoadTld, cmd::kSaveRom, cmd::kSaveTld}) {
+    t.platform.QueueFileAnswer(c == cmd::kSaveRom || c == cmd::kSaveTld, std::nullopt);
     RunCommand(t.editor, c);
   }
   const auto& r = t.platform.file_requests();
@@ -81,8 +82,8 @@ TEST(FileCommands, LoadRomEntersLevelSelectLatchesTheMouseAndEnablesBothSaves) {
   EXPECT_EQ(e.mode, EditorMode::LevelSelect);
   EXPECT_EQ(e.mouse_buttons, 0u);
   EXPECT_TRUE(e.mouse_latch);
-  EXPECT_FALSE(t.Grayed(40003));
-  EXPECT_FALSE(t.Grayed(40032));
+  EXPECT_FALSE(t.Grayed(cmd::kSaveRom));
+  EXPECT_FALSE(t.Grayed(cmd::kSaveTld));
   EXPECT_EQ(std::memcmp(&e.data.image, rom.data(), kImageSize), 0);
   EXPECT_EQ(e.data.coords.shape_x[5][3], e.tables().x_bytes[5][3]);
   EXPECT_EQ(e.data.coords.shape_y[15][15], e.tables().y_bytes[15][15]);
@@ -154,8 +155,8 @@ TEST(FileCommands, RefusedFilesShowTheirMessageAndChangeNothing) {
     else
       t.LoadTld(c.bytes);
     EXPECT_EQ(e.mode, EditorMode::Attract) << c.name;
-    EXPECT_TRUE(t.Grayed(40003)) << c.name;
-    EXPECT_TRUE(t.Grayed(40032)) << c.name;
+    EXPECT_TRUE(t.Grayed(cmd::kSaveRom)) << c.name;
+    EXPECT_TRUE(t.Grayed(cmd::kSaveTld)) << c.name;
     EXPECT_FALSE(e.mouse_latch) << c.name;
     EXPECT_EQ(std::memcmp(&e.data, &before, sizeof before), 0) << c.name;
     EXPECT_EQ(t.platform.log().back(), std::string("box warning \"") + c.message + "\"") << c.name;
@@ -173,8 +174,8 @@ TEST(FileCommands, TldAsTheFirstLoadEnablesOnlySaveTld) {
   tables.level_shape[0] = 1;
   t.LoadTld(MakeTldBytes(coords, tables));
   EXPECT_EQ(e.mode, EditorMode::LevelSelect);
-  EXPECT_TRUE(t.Grayed(40003));
-  EXPECT_FALSE(t.Grayed(40032));
+  EXPECT_TRUE(t.Grayed(cmd::kSaveRom));
+  EXPECT_FALSE(t.Grayed(cmd::kSaveTld));
   EXPECT_EQ(e.data.coords.shape_x[1][1], 300.5);
   EXPECT_EQ(e.tables().x_bytes[1][1], 255);
   EXPECT_EQ(e.tables().y_bytes[1][1], 13);
@@ -269,7 +270,7 @@ TEST(FileCommands, LoadingInSegmentEditKeepsTheEndEditText) {
   EnterSegmentEdit(e);
   t.LoadRom(MakeRomBytes(), "b.118");
   EXPECT_EQ(e.mode, EditorMode::LevelSelect);
-  EXPECT_EQ(FindMenuItem(e.main_menu, 40020)->text, "&End Edit");
+  EXPECT_EQ(FindMenuItem(e.main_menu, cmd::kEditLevel)->text, "&End Edit");
   EXPECT_EQ(e.visible_segments, 16);
 }
 
@@ -280,7 +281,7 @@ TEST(FileCommands, OpenFileByPathTakesEitherKindWithoutTheLatch) {
   OpenFileByPath(e, rom);
   EXPECT_EQ(e.mode, EditorMode::LevelSelect);
   EXPECT_FALSE(e.mouse_latch);
-  EXPECT_FALSE(t.Grayed(40003));
+  EXPECT_FALSE(t.Grayed(cmd::kSaveRom));
 
   ShapeCoords coords{};
   coords.shape_x[0][0] = 42.0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/command_list.h"
 #include "reliability/reliability_support.h"
 
 namespace wellory::testing {
@@ -26,90 +27,90 @@ Bytes GoodTld() {
 struct BadInput {
   const char* name;
   std::function<Bytes()> bytes;  // empty: the path is a directory
-  int command;                   // 40001 Load ROM, 40031 Load TLD
+  int command;                   // cmd::kLoadRom or cmd::kLoadTld
   std::string message;           // the warning line; empty: "Could not open" the path
 };
 
 std::vector<BadInput> BadInputs() {
   const auto rom = [] { return MakeRomBytes(); };
   return {
-      {"rom-empty", [] { return Bytes{}; }, 40001, kNotRomLine},
+      {"rom-empty", [] { return Bytes{}; }, cmd::kLoadRom, kNotRomLine},
       {"rom-three-bytes",
        [] {
          return Bytes{0x3B, 0x01, 0xCE};
        },
-       40001, kNotRomLine},
+       cmd::kLoadRom, kNotRomLine},
       {"rom-signature-only",
        [] {
          return Bytes{0x3B, 0x01, 0xCE, 0x3C};
        },
-       40001, kNotRomLine},
+       cmd::kLoadRom, kNotRomLine},
       {"rom-one-byte-short",
        [=] {
          Bytes b = rom();
          b.pop_back();
          return b;
        },
-       40001, kNotRomLine},
+       cmd::kLoadRom, kNotRomLine},
       {"rom-wrong-signature",
        [=] {
          Bytes b = rom();
          b[3] = 0x3D;
          return b;
        },
-       40001, kNotRomLine},
+       cmd::kLoadRom, kNotRomLine},
       {"rom-level-shape-16",
        [=] {
          Bytes b = rom();
          b[kTablesOffset + LevelShapeOffset(5)] = 16;
          return b;
        },
-       40001, kNotRomLine},
+       cmd::kLoadRom, kNotRomLine},
       {"rom-level-shape-255",
        [=] {
          Bytes b = rom();
          b[kTablesOffset + LevelShapeOffset(15)] = 255;
          return b;
        },
-       40001, kNotRomLine},
-      {"tld-file-as-rom", [] { return GoodTld(); }, 40001, kNotRomLine},
-      {"tld-empty", [] { return Bytes{}; }, 40031, kNotTldLine},
+       cmd::kLoadRom, kNotRomLine},
+      {"tld-file-as-rom", [] { return GoodTld(); }, cmd::kLoadRom, kNotRomLine},
+      {"tld-empty", [] { return Bytes{}; }, cmd::kLoadTld, kNotTldLine},
       {"tld-lower-case",
        [] {
          Bytes b = GoodTld();
          b[0] = 't', b[1] = 'l', b[2] = 'd';
          return b;
        },
-       40031, kNotTldLine},
+       cmd::kLoadTld, kNotTldLine},
       {"tld-mixed-case",
        [] {
          Bytes b = GoodTld();
          b[2] = 'd';
          return b;
        },
-       40031, kNotTldLine},
+       cmd::kLoadTld, kNotTldLine},
       {"tld-header-only",
        [] {
          return Bytes{'T', 'L', 'D'};
        },
-       40031, kNotTldLine},
+       cmd::kLoadTld, kNotTldLine},
       {"tld-one-byte-short",
        [] {
          Bytes b = GoodTld();
          b.pop_back();
          return b;
        },
-       40031, kNotTldLine},
+       cmd::kLoadTld, kNotTldLine},
       {"tld-level-shape-16",
        [] {
          Bytes b = GoodTld();
          b[kTldTablesOffset + LevelShapeOffset(0)] = 16;
          return b;
        },
-       40031, kNotTldLine},
-      {"rom-file-as-tld", rom, 40031, kNotTldLine},
-      {"rom-directory", nullptr, 40001, ""},
-      {"tld-directory", nullptr, 40031, ""},
+       cmd::kLoadTld, kNotTldLine},
+      {"rom-file-as-tld", rom, cmd::kLoadTld, kNotTldLine},
+      {"rom-directory", nullptr, cmd::kLoadRom, ""},
+      {"tld-directory", nullptr, cmd::kLoadTld, ""},
   };
 }
 
@@ -134,7 +135,7 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
   for (const BadInput& c : BadInputs()) {
     SCOPED_TRACE(c.name);
     const fs::path path =
-        dir.path() / (std::string(c.name) + (c.command == 40001 ? ".118" : ".TLD"));
+        dir.path() / (std::string(c.name) + (c.command == cmd::kLoadRom ? ".118" : ".TLD"));
     Bytes on_disk;
     if (c.bytes) {
       on_disk = c.bytes();
@@ -149,8 +150,8 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
     // What the user sees: the dialog's answer, then the one warning.
     std::vector<std::string> expected = baseline.log;
     expected.push_back(std::string("open \"") +
-                       (c.command == 40001 ? "Load ROM 118 File" : "Load TLD File") + "\" -> " +
-                       path.string());
+                       (c.command == cmd::kLoadRom ? "Load ROM 118 File" : "Load TLD File") +
+                       "\" -> " + path.string());
     expected.push_back(c.message.empty() ? CouldNotOpen(path) : c.message);
     EXPECT_EQ(run.log, expected);
 
