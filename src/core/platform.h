@@ -45,7 +45,12 @@ struct FileDialogRequest {
   std::string filter_text;        // "ROM 118 Files (*.118)"
   std::string filter_pattern;     // "*.118"
   std::string default_extension;  // "118", "TLD" or empty
-  std::uint32_t flags = 0;        // the platform's OFN_ bits
+  // What the dialog asks of the chosen name; each front end gives these as
+  // its own dialog's flags.
+  bool file_must_exist = false;
+  bool path_must_exist = false;
+  bool confirm_overwrite = false;
+  bool hide_read_only = false;  // no "open as read-only" choice
 };
 
 // Events a dialog procedure receives.

@@ -55,13 +55,12 @@ TEST(FileCommands, DialogsCarryTheirSettings) {
     const char* filter;
     const char* pattern;
     const char* ext;
-    std::uint32_t flags;
   };
   const Expected expected[] = {
-      {false, "Load ROM 118 File", "ROM 118 Files (*.118)", "*.118", "118", 0x81804},
-      {false, "Load TLD File", "TLD Files (*.TLD)", "*.TLD", "", 0x81804},
-      {true, "Save ROM 118 File", "ROM 118 Files (*.118)", "*.118", "118", 0x80806},
-      {true, "Save TLD File", "TLD Files (*.TLD)", "*.TLD", "TLD", 0x80806},
+      {false, "Load ROM 118 File", "ROM 118 Files (*.118)", "*.118", "118"},
+      {false, "Load TLD File", "TLD Files (*.TLD)", "*.TLD", ""},
+      {true, "Save ROM 118 File", "ROM 118 Files (*.118)", "*.118", "118"},
+      {true, "Save TLD File", "TLD Files (*.TLD)", "*.TLD", "TLD"},
   };
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(r[i].save, expected[i].save);
@@ -69,7 +68,12 @@ TEST(FileCommands, DialogsCarryTheirSettings) {
     EXPECT_EQ(r[i].filter_text, expected[i].filter);
     EXPECT_EQ(r[i].filter_pattern, expected[i].pattern);
     EXPECT_EQ(r[i].default_extension, expected[i].ext);
-    EXPECT_EQ(r[i].flags, expected[i].flags);
+    // Opens need the file, saves ask before replacing; both need the folder
+    // and offer no read-only choice.
+    EXPECT_EQ(r[i].file_must_exist, !expected[i].save);
+    EXPECT_EQ(r[i].confirm_overwrite, expected[i].save);
+    EXPECT_TRUE(r[i].path_must_exist);
+    EXPECT_TRUE(r[i].hide_read_only);
   }
 }
 
@@ -115,52 +119,6 @@ TEST(FileCommands, CancelOrMissingFileChangesNothing) {
   EXPECT_EQ(log[log.size() - 3], "box warning \"Could not open \\\"" + missing + "\\\"\"");
   EXPECT_EQ(log.back(), "box warning \"Could not open \\\"" + t.dir.path().string() + "\\\"\"");
   EXPECT_TRUE(t.platform.error().empty()) << t.platform.error();
-}
-
-TEST(FileCommands, RefusedFilesShowTheirMessageAndChangeNothing) {
-  struct Case {
-    const char* name;
-    std::vector<std::uint8_t> bytes;
-    bool rom;
-    const char* message;
-  };
-  std::vector<std::uint8_t> lower_tld = MakeTldBytes(ShapeCoords{}, ShapeTables{});
-  lower_tld[0] = 't';
-  lower_tld[1] = 'l';
-  lower_tld[2] = 'd';
-  std::vector<std::uint8_t> bad_level = MakeRomBytes();
-  bad_level[kTablesOffset + offsetof(ShapeTables, level_shape) + 7] = 16;
-  std::vector<std::uint8_t> wrong_sig = MakeRomBytes();
-  wrong_sig[3] = 0x3D;
-  const Case cases[] = {
-      {"empty rom", {}, true, "Not a valid Tempest ROM 118 file"},
-      {"three bytes", {0x3B, 0x01, 0xCE}, true, "Not a valid Tempest ROM 118 file"},
-      {"wrong signature", wrong_sig, true, "Not a valid Tempest ROM 118 file"},
-      {"a tld as rom", MakeTldBytes(ShapeCoords{}, ShapeTables{}), true,
-       "Not a valid Tempest ROM 118 file"},
-      {"lower-case tld", lower_tld, false, "Not a valid TLD file"},
-      {"two bytes", {'T', 'L'}, false, "Not a valid TLD file"},
-      {"a rom as tld", MakeRomBytes(), false, "Not a valid TLD file"},
-      // Short files are refused whole rather than mixed into what was loaded before.
-      {"signature only", {0x3B, 0x01, 0xCE, 0x3C}, true, "Not a valid Tempest ROM 118 file"},
-      {"short tld", {'T', 'L', 'D', 0, 0}, false, "Not a valid TLD file"},
-      {"level names shape 16", bad_level, true, "Not a valid Tempest ROM 118 file"},
-  };
-  for (const Case& c : cases) {
-    Started t;
-    Editor& e = t.editor;
-    const LevelData before = e.data;
-    if (c.rom)
-      t.LoadRom(c.bytes);
-    else
-      t.LoadTld(c.bytes);
-    EXPECT_EQ(e.mode, EditorMode::Attract) << c.name;
-    EXPECT_TRUE(t.Grayed(cmd::kSaveRom)) << c.name;
-    EXPECT_TRUE(t.Grayed(cmd::kSaveTld)) << c.name;
-    EXPECT_FALSE(e.mouse_latch) << c.name;
-    EXPECT_EQ(std::memcmp(&e.data, &before, sizeof before), 0) << c.name;
-    EXPECT_EQ(t.platform.log().back(), std::string("box warning \"") + c.message + "\"") << c.name;
-  }
 }
 
 TEST(FileCommands, TldAsTheFirstLoadEnablesOnlySaveTld) {

@@ -5,8 +5,8 @@
 
 #include "core/keys.h"
 #include "display/attract.h"
-#include "edit/attract_controls.h"
 #include "display/display_fixtures.h"
+#include "edit/attract_controls.h"
 
 namespace wellory {
 namespace {

@@ -26,6 +26,7 @@
 #include "data/level_files.h"
 #include "edit/modes.h"
 #include "platform/headless/headless_platform.h"
+#include "support/scratch_dir.h"
 
 namespace wellory::testing {
 namespace {
@@ -397,15 +398,12 @@ TEST(RandomSteps, InvariantsHoldAfterEveryStep) {
     std::cout << "random steps: seed " << seed << " (WELLORY_RANDOM_SEED=" << seed << " replays it)"
               << std::endl;
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const fs::path dir =
-        fs::path(::testing::TempDir()) / ("wellory_random_steps_" + std::to_string(seed));
     {
-      RandomSteps run(seed, dir);
+      const ScratchDir dir;
+      RandomSteps run(seed, dir.path());
       run.Run(800);
       std::cout << "  steps ending in " << run.Coverage() << std::endl;
     }
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
     if (HasFatalFailure()) return;
   }
 }

@@ -89,9 +89,19 @@ std::vector<BadInput> BadInputs() {
          return b;
        },
        cmd::kLoadTld, kNotTldLine},
+      {"tld-two-bytes",
+       [] {
+         return Bytes{'T', 'L'};
+       },
+       cmd::kLoadTld, kNotTldLine},
       {"tld-header-only",
        [] {
          return Bytes{'T', 'L', 'D'};
+       },
+       cmd::kLoadTld, kNotTldLine},
+      {"tld-five-bytes",
+       [] {
+         return Bytes{'T', 'L', 'D', 0, 0};
        },
        cmd::kLoadTld, kNotTldLine},
       {"tld-one-byte-short",
@@ -124,9 +134,14 @@ std::string Prefix(const fs::path& good) {
          "\nkey tap Z\nframe\n";
 }
 
+// Each bad file is offered twice: as the first load, and after a level has
+// been opened and edited.
 TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
   ScratchDir dir;
   const fs::path good = dir.Write("good.118", MakeRomBytes());
+  ReplayRun start("frame\n");
+  ASSERT_EQ(start.outcome.exit_code, 0) << start.outcome.error;
+  const std::string start_state = EditorStateJson(start.editor, start.platform.title());
   ReplayRun baseline(Prefix(good) + "frame\n");
   ASSERT_EQ(baseline.outcome.exit_code, 0) << baseline.outcome.error;
   ASSERT_EQ(baseline.editor.mode, EditorMode::ShapeView);
@@ -143,16 +158,29 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
     } else {
       fs::create_directory(path);
     }
-    ReplayRun run(Prefix(good) + "answer open " + Q(path) + "\ncommand " +
-                  std::to_string(c.command) + "\nframe\n");
-    ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
-
+    const std::string load =
+        "answer open " + Q(path) + "\ncommand " + std::to_string(c.command) + "\nframe\n";
     // What the user sees: the dialog's answer, then the one warning.
-    std::vector<std::string> expected = baseline.log;
-    expected.push_back(std::string("open \"") +
-                       (c.command == cmd::kLoadRom ? "Load ROM 118 File" : "Load TLD File") +
-                       "\" -> " + path.string());
-    expected.push_back(c.message.empty() ? CouldNotOpen(path) : c.message);
+    const std::vector<std::string> shown = {
+        std::string("open \"") +
+            (c.command == cmd::kLoadRom ? "Load ROM 118 File" : "Load TLD File") + "\" -> " +
+            path.string(),
+        c.message.empty() ? CouldNotOpen(path) : c.message};
+
+    // The first load: still the start-up animation, both saves grayed, the
+    // mouse not latched, no data.
+    ReplayRun first(load);
+    ASSERT_EQ(first.outcome.exit_code, 0) << first.outcome.error;
+    std::vector<std::string> expected = start.log;
+    expected.insert(expected.end(), shown.begin(), shown.end());
+    EXPECT_EQ(first.log, expected);
+    EXPECT_EQ(std::memcmp(&first.editor.data, &start.editor.data, sizeof(LevelData)), 0);
+    EXPECT_EQ(EditorStateJson(first.editor, first.platform.title()), start_state);
+
+    ReplayRun run(Prefix(good) + load);
+    ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
+    expected = baseline.log;
+    expected.insert(expected.end(), shown.begin(), shown.end());
     EXPECT_EQ(run.log, expected);
 
     // Nothing in the editor changed: data bit for bit, mode, menus, marks.

@@ -66,6 +66,10 @@ TEST(SaveFaults, AFailureAtAnyStepLeavesThePreviousFileWhole) {
       EXPECT_EQ(OtherFiles(dir.path(), {"levels.118"}), std::vector<std::string>{});
     }
   }
+  // With no failure the same write goes through.
+  std::string error;
+  ASSERT_TRUE(SafeWriteFile(dir.path() / "levels.118", new_bytes, error)) << error;
+  EXPECT_EQ(ReadAll(dir.path() / "levels.118"), new_bytes);
 }
 
 // Save targets that cannot be written, chosen in the save dialog.

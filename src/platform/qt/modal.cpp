@@ -30,10 +30,6 @@ namespace wellory::qt {
 
 namespace {
 
-// OPENFILENAME flags the file commands may pass.
-constexpr std::uint32_t kOfnOverwritePrompt = 0x00000002;
-constexpr std::uint32_t kOfnFileMustExist = 0x00001000;
-
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -105,16 +101,13 @@ std::optional<std::string> ShowFileDialog(QWidget* owner, const FileDialogReques
   if (request.save) {
     dialog.setFileMode(QFileDialog::AnyFile);
   } else {
-    dialog.setFileMode((request.flags & kOfnFileMustExist) != 0 || request.flags == 0
-                           ? QFileDialog::ExistingFile
-                           : QFileDialog::AnyFile);
+    dialog.setFileMode(request.file_must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
   dialog.setNameFilter(FileDialogFilter(request));
   if (!request.default_extension.empty())
     dialog.setDefaultSuffix(FromUtf8(request.default_extension));
   QFileDialog::Options options;
-  if (request.save && (request.flags & kOfnOverwritePrompt) == 0)
-    options |= QFileDialog::DontConfirmOverwrite;
+  if (request.save && !request.confirm_overwrite) options |= QFileDialog::DontConfirmOverwrite;
   dialog.setOptions(options);
   dialog.setWindowModality(Qt::ApplicationModal);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

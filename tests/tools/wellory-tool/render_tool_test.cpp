@@ -14,6 +14,7 @@
 #include "display/shape_view.h"
 #include "edit/attract_controls.h"
 #include "platform/headless/headless_platform.h"
+#include "support/scratch_dir.h"
 #include "support/tool_runner.h"
 
 namespace wellory {
@@ -23,9 +24,6 @@ namespace fs = std::filesystem;
 
 class RenderToolTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = testing::ScratchDir("wellory-render-test"); }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The PGM pixels the tool wrote.
   std::vector<std::uint8_t> RenderPixels(std::vector<std::string> args) {
     args.insert(args.begin(), "render");
@@ -41,7 +39,8 @@ class RenderToolTest : public ::testing::Test {
     return {bytes.begin() + static_cast<long>(header), bytes.end()};
   }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 // The same drawing in process: the editor's shape view of the loaded file.
