@@ -15,8 +15,8 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "core/frame_pacer.h"
 #include "core/platform.h"
-#include "frame_pacer.h"
 #include "key_table.h"
 #include "menu_binding.h"
 
@@ -56,7 +56,7 @@ class QtPlatform : public QObject, public Platform {
   void SetQuitOnDestroy(bool quit) { quit_on_destroy_ = quit; }
 
   MainWindow* window() const { return window_.get(); }
-  KeyTable& keys() { return keys_; }
+  QtKeyboard& keys() { return keys_; }
   const FramePacer& pacer() const { return pacer_; }
   long frames_run() const { return frames_run_; }
   bool destroyed() const { return destroyed_; }
@@ -97,7 +97,9 @@ class QtPlatform : public QObject, public Platform {
   void CallCore(F&& f);
   void RunDeferred();
   void Tick();
-  void ScheduleNext(std::int64_t due_ns);
+  void ScheduleNext();
+  // A modal loop of ours has ended: keys held through it count as up.
+  void EndModal();
   std::int64_t NowNs() const { return clock_.nsecsElapsed(); }
   double Dpr() const;
   // The picture a repaint shows while a modal loop runs: the last frame drawn.
@@ -110,7 +112,7 @@ class QtPlatform : public QObject, public Platform {
   MenuBinding bar_binding_;
   MenuBinding popup_binding_;
   bool menus_bound_ = false;
-  KeyTable keys_;
+  QtKeyboard keys_;
   FramePacer pacer_;
   QElapsedTimer clock_;
   QTimer frame_timer_;
