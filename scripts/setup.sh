@@ -7,9 +7,9 @@ what="${1:-build}"
 packages=(build-essential cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev libpng-dev
-          qt6-base-dev qt6-base-dev-tools libgl-dev time fonts-dejavu-core)
+          qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev time fonts-dejavu-core)
 if [ "$what" = test ]; then
-  packages+=(xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev clang-format)
+  packages+=(xvfb openbox xdotool x11-utils imagemagick clang libclang-rt-14-dev clang-format)
   # The Windows editor: mingw-w64 cross compilers for both targets, and Wine
   # (64- and 32-bit) with pinned fonts to run it under Xvfb.
   packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix

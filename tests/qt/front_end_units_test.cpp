@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTest>
 
+#include "file_dialog.h"
 #include "frame_pacer.h"
 #include "key_table.h"
 #include "modal.h"
