@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/frame_loop.h"
-#include "app/modes.h"
+#include "edit/modes.h"
 
 namespace wellory::bench {
 

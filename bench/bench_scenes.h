@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/editor.h"
+#include "core/editor.h"
 #include "platform/headless/headless_platform.h"
 
 namespace wellory::bench {

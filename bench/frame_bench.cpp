@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "app/modes.h"
 #include "bench_scenes.h"
 #include "display/attract.h"
 #include "display/line_raster.h"
 #include "display/shape_view.h"
+#include "edit/modes.h"
 
 namespace wellory::bench {
 namespace {

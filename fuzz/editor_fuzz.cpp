@@ -23,13 +23,14 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/editor.h"
 #include "app/frame_loop.h"
 #include "app/main_window.h"
-#include "app/menu_model.h"
-#include "app/modes.h"
+#include "core/command_list.h"
+#include "core/editor.h"
+#include "core/menu_model.h"
 #include "data/level_files.h"
 #include "dialog_resources.h"
+#include "edit/modes.h"
 #include "editor_fuzz_input.h"
 #include "fuzz_check.h"
 #include "fuzz_files.h"

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <iterator>
 
-#include "app/modes.h"
-#include "platform/platform.h"
+#include "core/command_list.h"
+#include "core/keys.h"
+#include "core/platform.h"
+#include "edit/modes.h"
 
 namespace wellory::fuzz {
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/command_list.h"
+#include "core/keys.h"
 #include "data/level_files.h"
 #include "editor_fuzz_input.h"
 #include "fuzz_files.h"

@@ -7,12 +7,13 @@
 #include <span>
 #include <vector>
 
-#include "app/editor.h"
+#include "core/editor.h"
+#include "core/frame_buffer.h"
 #include "data/derived_tables.h"
 #include "data/level_files.h"
-#include "display/frame_buffer.h"
 #include "display/level_select.h"
 #include "display/shape_view.h"
+#include "edit/level_select_controls.h"
 #include "fuzz_check.h"
 #include "platform/headless/headless_platform.h"
 

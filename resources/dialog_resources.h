@@ -1,7 +1,7 @@
 // Dialogs 101 to 104 as templates.
 #pragma once
 
-#include "platform/dialog_template.h"
+#include "core/dialog_template.h"
 
 namespace wellory {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "app/menu_model.h"
+#include "menu_resources.h"
 
 namespace wellory {
 

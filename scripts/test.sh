@@ -7,6 +7,8 @@ scripts/setup.sh test
 
 # Formatting first: it takes a second and names the file.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+# Then the layers: no include points up.
+python3 scripts/check-layers.py
 BUILD_DIR=build-ci scripts/build.sh -DWELLORY_WERROR=ON
 ctest --test-dir build-ci --output-on-failure --parallel "$(nproc)"
 
@@ -24,6 +26,12 @@ done
 smoke_failed=0
 for pid in "${smoke_pids[@]}"; do wait "$pid" || smoke_failed=1; done
 [ "$smoke_failed" = 0 ] || { echo "the Windows smoke test failed" >&2; exit 1; }
+
+# The release files, packed from the builds above (nothing is built again):
+# the Debian package unpacked into a scratch root and checked, the zips, the
+# sums.
+scripts/release.sh
+python3 tests/release/check_release.py dist build-ci/release-check
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then every fuzz target for a short fixed time.

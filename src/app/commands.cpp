@@ -2,10 +2,11 @@
 
 #include "app/file_commands.h"
 #include "app/main_window.h"
-#include "app/menu_model.h"
-#include "app/modes.h"
+#include "core/command_list.h"
+#include "core/menu_model.h"
 #include "edit/dialogs.h"
 #include "edit/kaleidoscope.h"
+#include "edit/modes.h"
 #include "edit/segment_edit.h"
 #include "edit/snapshots.h"
 #include "edit/transforms.h"

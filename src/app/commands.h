@@ -1,7 +1,7 @@
 // The command table: what a chosen menu item does.
 #pragma once
 
-#include "app/editor.h"
+#include "core/editor.h"
 
 namespace wellory {
 

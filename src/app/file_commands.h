@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/editor.h"
+#include "core/editor.h"
 
 namespace wellory {
 

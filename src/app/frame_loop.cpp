@@ -2,14 +2,17 @@
 
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "app/menu_model.h"
-#include "app/modes.h"
+#include "core/command_list.h"
+#include "core/frame_buffer.h"
+#include "core/menu_model.h"
 #include "display/attract.h"
-#include "display/frame_buffer.h"
 #include "display/level_select.h"
 #include "display/shape_view.h"
+#include "edit/level_select_controls.h"
+#include "edit/modes.h"
 #include "edit/segment_edit.h"
 #include "edit/shape_view_controls.h"
+#include "menu_resources.h"
 
 namespace wellory {
 

@@ -1,7 +1,7 @@
 // Start-up and the frame: what the main loop runs when no message waits.
 #pragma once
 
-#include "app/editor.h"
+#include "core/editor.h"
 
 namespace wellory {
 

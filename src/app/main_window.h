@@ -1,7 +1,7 @@
 // The main window's logic: mouse state, scale and size rules, closing.
 #pragma once
 
-#include "app/editor.h"
+#include "core/editor.h"
 
 namespace wellory {
 

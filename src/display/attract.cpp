@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/modes.h"
+#include "core/keys.h"
 #include "display/trunc_int.h"
 
 namespace wellory {

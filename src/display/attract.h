@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/editor.h"
+#include "core/editor.h"
 #include "display/line_raster.h"
 
 namespace wellory {

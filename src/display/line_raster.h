@@ -1,7 +1,7 @@
 // The one way pixels reach the frame: the symmetric double-step line walk.
 #pragma once
 
-#include "display/frame_buffer.h"
+#include "core/frame_buffer.h"
 
 namespace wellory {
 

@@ -1,7 +1,7 @@
 // The tube view of one shape, with its overlays.
 #pragma once
 
-#include "app/editor.h"
+#include "core/editor.h"
 #include "display/line_raster.h"
 
 namespace wellory {

@@ -2,8 +2,8 @@
 // commands that run them through the platform.
 #pragma once
 
-#include "app/editor.h"
-#include "platform/platform.h"
+#include "core/editor.h"
+#include "core/platform.h"
 
 namespace wellory {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/modes.h"
+#include "edit/modes.h"
 #include "edit/transforms.h"
 
 namespace wellory {

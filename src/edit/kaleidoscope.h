@@ -1,7 +1,7 @@
 // Symmetry constructions that rebuild part of the current shape from the rest.
 #pragma once
 
-#include "app/editor.h"
+#include "core/editor.h"
 
 namespace wellory {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/editor.h"
+#include "core/editor.h"
 
 namespace wellory {
 

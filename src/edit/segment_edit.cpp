@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/modes.h"
+#include "core/keys.h"
 #include "edit/measure.h"
+#include "edit/modes.h"
 #include "edit/shape_view_controls.h"
 
 namespace wellory {

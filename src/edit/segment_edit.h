@@ -1,7 +1,7 @@
 // Segment editing and drawing new shapes segment by segment.
 #pragma once
 
-#include "app/editor.h"
+#include "core/editor.h"
 
 namespace wellory {
 

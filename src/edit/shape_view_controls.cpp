@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "app/modes.h"
+#include "core/keys.h"
 #include "edit/kaleidoscope.h"
+#include "edit/modes.h"
 #include "edit/transforms.h"
 
 namespace wellory {

@@ -1,7 +1,7 @@
 // Per-frame keyboard and right-button controls of the shape view.
 #pragma once
 
-#include "app/editor.h"
+#include "core/editor.h"
 
 namespace wellory {
 

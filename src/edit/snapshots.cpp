@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/modes.h"
+#include "core/command_list.h"
+#include "edit/modes.h"
 
 namespace wellory {
 

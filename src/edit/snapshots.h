@@ -1,7 +1,7 @@
 // Copy, Paste and Undo of one whole shape.
 #pragma once
 
-#include "app/editor.h"
+#include "core/editor.h"
 
 namespace wellory {
 

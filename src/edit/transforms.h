@@ -1,7 +1,7 @@
 // Whole-shape transforms of the current shape's working doubles.
 #pragma once
 
-#include "app/editor.h"
+#include "core/editor.h"
 
 namespace wellory {
 

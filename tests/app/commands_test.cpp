@@ -4,8 +4,9 @@
 
 #include "app/commands.h"
 #include "app/frame_loop.h"
-#include "app/menu_model.h"
-#include "app/modes.h"
+#include "core/menu_model.h"
+#include "edit/modes.h"
+#include "menu_resources.h"
 #include "support/test_editor.h"
 
 namespace wellory {

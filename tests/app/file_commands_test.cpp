@@ -8,9 +8,9 @@
 #include "app/commands.h"
 #include "app/file_commands.h"
 #include "app/frame_loop.h"
-#include "app/menu_model.h"
-#include "app/modes.h"
+#include "core/menu_model.h"
 #include "data/derived_tables.h"
+#include "edit/modes.h"
 #include "support/test_editor.h"
 
 namespace wellory {

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "data/data_fixtures.h"
 #include "data/derived_tables.h"
 #include "data/level_files.h"
-#include "data_fixtures.h"
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 namespace wellory {
 namespace {

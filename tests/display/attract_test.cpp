@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/keys.h"
 #include "display/attract.h"
 #include "display/display_fixtures.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/editor.h"
+#include "core/editor.h"
 #include "platform/headless/headless_platform.h"
 
 namespace wellory::testing {

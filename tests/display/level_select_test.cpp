@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/menu_model.h"
-#include "app/modes.h"
+#include "core/command_list.h"
+#include "core/menu_model.h"
 #include "display/display_fixtures.h"
 #include "display/level_select.h"
+#include "edit/level_select_controls.h"
+#include "edit/modes.h"
+#include "menu_resources.h"
 
 namespace wellory {
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/menu_model.h"
+#include "core/menu_model.h"
 #include "platform/headless/replay.h"
 #include "support/test_editor.h"
 

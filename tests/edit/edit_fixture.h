@@ -9,10 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/editor.h"
-#include "app/menu_model.h"
-#include "app/modes.h"
+#include "core/editor.h"
+#include "core/menu_model.h"
 #include "data/level_image.h"
+#include "edit/modes.h"
+#include "menu_resources.h"
 #include "platform/headless/headless_platform.h"
 
 namespace wellory::testing {

@@ -7,8 +7,10 @@
 #include "app/commands.h"
 #include "app/frame_loop.h"
 #include "app/main_window.h"
-#include "app/modes.h"
+#include "core/command_list.h"
+#include "core/keys.h"
 #include "data/level_files.h"
+#include "edit/modes.h"
 #include "support/test_editor.h"
 
 namespace wellory::testing {

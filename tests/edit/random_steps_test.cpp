@@ -16,13 +16,15 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/editor.h"
 #include "app/frame_loop.h"
 #include "app/main_window.h"
-#include "app/menu_model.h"
-#include "app/modes.h"
+#include "core/command_list.h"
+#include "core/editor.h"
+#include "core/keys.h"
+#include "core/menu_model.h"
 #include "data/data_fixtures.h"
 #include "data/level_files.h"
+#include "edit/modes.h"
 #include "platform/headless/headless_platform.h"
 
 namespace wellory::testing {

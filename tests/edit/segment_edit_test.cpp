@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "core/keys.h"
 #include "edit/measure.h"
 #include "edit_fixture.h"
 

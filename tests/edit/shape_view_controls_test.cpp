@@ -1,5 +1,7 @@
 #include "edit/shape_view_controls.h"
 
+#include "core/command_list.h"
+#include "core/keys.h"
 #include "edit/segment_edit.h"
 #include "edit_fixture.h"
 

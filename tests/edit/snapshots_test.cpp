@@ -1,5 +1,6 @@
 #include "edit/snapshots.h"
 
+#include "core/command_list.h"
 #include "edit/segment_edit.h"
 #include "edit/transforms.h"
 #include "edit_fixture.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data/tool_runner.h"
+#include "support/tool_runner.h"
 
 namespace wellory {
 namespace {

@@ -22,9 +22,11 @@
 #include <QUrl>
 
 #include "app/commands.h"
-#include "app/menu_model.h"
-#include "app/modes.h"
-#include "display/frame_buffer.h"
+#include "core/command_list.h"
+#include "core/frame_buffer.h"
+#include "core/keys.h"
+#include "core/menu_model.h"
+#include "edit/modes.h"
 #include "platform/headless/replay.h"
 #include "platform/headless/replay_script.h"
 #include "qt_test_support.h"
@@ -402,6 +404,30 @@ class EditorWindowTest : public QObject {
     QCOMPARE(x0(), still);
   }
 
+  void keysHeldThroughAModalCountOnlyAfterRelease() {
+    auto s = LoadedSession();
+    OpenLevel(*s, 1);
+    const int shape = CurrentShape(*s->editor);
+    auto x0 = [&] { return s->editor->data.coords.shape_x[shape][0]; };
+    // The arrow is down while the context menu opens and is closed with Esc.
+    QTest::keyPress(s->view(), Qt::Key_Right);
+    ModalDriver driver;
+    driver.Next([&](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, true);
+    s->Click(200, 300, Qt::RightButton);
+    s->Frames(1);
+    QCOMPARE(driver.ran(), 1);
+    QVERIFY(s->platform.IsForeground());
+    const double after_menu = x0();
+    s->Frames(3);
+    QCOMPARE(x0(), after_menu);
+    // Released and pressed again, it moves the shape once more.
+    QTest::keyRelease(s->view(), Qt::Key_Right);
+    QTest::keyPress(s->view(), Qt::Key_Right);
+    s->Frames(2);
+    QCOMPARE(x0(), after_menu + 2.0);
+    QTest::keyRelease(s->view(), Qt::Key_Right);
+  }
+
   void backgroundWindowIgnoresTheKeyboard() {
     auto s = LoadedSession();
     OpenLevel(*s, 2);
@@ -685,7 +711,7 @@ class EditorWindowTest : public QObject {
     const double rate = static_cast<double>(s.platform.frames_run() - start) / seconds;
     // Not thousands a second as an unpaced loop would turn; the start-up
     // animation's own frame times keep it at or below the refresh rate.
-    const double refresh = 1e9 / static_cast<double>(s.platform.pacer().period_ns());
+    const double refresh = 1e9 / static_cast<double>(s.platform.pacer().period_ns);
     QVERIFY2(rate < refresh * 1.2, qPrintable(QString::number(rate)));
     QVERIFY2(rate > 5, qPrintable(QString::number(rate)));
   }

@@ -15,8 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/editor.h"
 #include "app/frame_loop.h"
+#include "core/editor.h"
 #include "data/data_fixtures.h"
 #include "editor_window.h"
 #include "qt_platform.h"

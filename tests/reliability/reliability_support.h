@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/editor.h"
+#include "core/editor.h"
 #include "data/derived_tables.h"
 #include "data/level_files.h"
 #include "platform/headless/replay.h"

@@ -6,7 +6,8 @@
 #include <iterator>
 #include <random>
 
-#include "app/menu_model.h"
+#include "core/menu_model.h"
+#include "menu_resources.h"
 
 namespace wellory::testing {
 

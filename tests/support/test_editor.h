@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/editor.h"
+#include "core/editor.h"
 #include "platform/headless/headless_platform.h"
 
 namespace wellory::testing {

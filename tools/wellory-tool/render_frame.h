@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/editor.h"
+#include "core/editor.h"
 #include "platform/headless/headless_platform.h"
 
 namespace wellory::tool {

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/editor.h"
+#include "core/editor.h"
+#include "core/frame_buffer.h"
 #include "display/attract.h"
-#include "display/frame_buffer.h"
 #include "display/level_select.h"
 #include "display/shape_view.h"
+#include "edit/level_select_controls.h"
 #include "platform/headless/frame_file.h"
 #include "platform/headless/headless_platform.h"
 #include "render_frame.h"

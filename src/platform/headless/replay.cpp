@@ -9,7 +9,7 @@
 #include "app/commands.h"
 #include "app/frame_loop.h"
 #include "app/main_window.h"
-#include "app/menu_model.h"
+#include "core/menu_model.h"
 #include "data/level_files.h"
 #include "platform/headless/frame_file.h"
 #include "platform/headless/json_numbers.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/editor.h"
+#include "core/editor.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/replay_script.h"
 

@@ -28,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/platform.h"
 
 namespace wellory {
 

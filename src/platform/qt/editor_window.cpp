@@ -21,7 +21,7 @@
 #include <QUrl>
 
 #include "app/main_window.h"
-#include "display/frame_buffer.h"
+#include "core/frame_buffer.h"
 #include "modal.h"
 #include "qt_platform.h"
 

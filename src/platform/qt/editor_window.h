@@ -14,7 +14,7 @@
 #include <QSize>
 #include <QWidget>
 
-#include "display/frame_buffer.h"
+#include "core/frame_buffer.h"
 
 namespace wellory::qt {
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "platform/platform.h"
+#include "core/platform.h"
 
 class QWidget;
 

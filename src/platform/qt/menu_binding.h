@@ -10,7 +10,7 @@
 #include <QMenuBar>
 #include <QPointer>
 
-#include "app/menu_model.h"
+#include "core/menu_model.h"
 
 class QAction;
 class QActionGroup;

@@ -11,8 +11,8 @@
 #include <QRect>
 #include <QString>
 
-#include "platform/dialog_template.h"
-#include "platform/platform.h"
+#include "core/dialog_template.h"
+#include "core/platform.h"
 
 class QWidget;
 class QPixmap;

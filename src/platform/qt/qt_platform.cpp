@@ -10,14 +10,15 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
 
 #include "app/commands.h"
-#include "app/editor.h"
 #include "app/file_commands.h"
 #include "app/frame_loop.h"
+#include "core/editor.h"
 #include "editor_window.h"
 #include "file_dialog.h"
 #include "modal.h"
@@ -98,8 +99,8 @@ void QtPlatform::Start() {
   if (!editor_) return;
   SyncMenus();
   QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+  pacer_ = MakeFramePacer(screen ? screen->refreshRate() : 0.0, NowNs());
   if (screen) {
-    pacer_.SetRefreshRate(screen->refreshRate());
     // Centred on the screen, as the editor opens.
     const QRect g = screen->geometry();
     const QSize outer = window_->size();
@@ -109,8 +110,8 @@ void QtPlatform::Start() {
   window_->show();
   window_->view()->setFocus();
   started_ = true;
-  pacer_.Reset(NowNs());
-  if (automatic_frames_) ScheduleNext(NowNs());
+  pacer_.due_ns = NowNs();
+  if (automatic_frames_) ScheduleNext();
 }
 
 void QtPlatform::SetAutomaticFrames(bool automatic) {
@@ -118,8 +119,8 @@ void QtPlatform::SetAutomaticFrames(bool automatic) {
   if (!automatic) {
     frame_timer_.stop();
   } else if (started_ && !destroyed_) {
-    pacer_.Reset(NowNs());
-    ScheduleNext(NowNs());
+    pacer_.due_ns = NowNs();
+    ScheduleNext();
   }
 }
 
@@ -139,20 +140,27 @@ bool QtPlatform::RunFrameNow() {
 
 void QtPlatform::Tick() {
   if (destroyed_ || !automatic_frames_) return;
-  if (RunFrameNow()) {
-    if (destroyed_) return;
-    ScheduleNext(pacer_.FrameDone(NowNs()));
-  } else {
-    // Paused by a modal loop: look again a refresh later, and start a fresh
-    // rhythm then.
-    const std::int64_t now = NowNs();
-    pacer_.Reset(now + pacer_.period_ns());
-    ScheduleNext(pacer_.due_ns());
+  if (!FrameAllowed()) {
+    // Paused by a modal loop: look again a refresh later. The frame that
+    // follows is late, so the pacer starts a fresh rhythm from it.
+    frame_timer_.start(static_cast<int>(pacer_.period_ns / kNsPerMs));
+    return;
   }
+  if (!FramesArePaced(editor_->mode) || TakeFrame(pacer_, NowNs())) {
+    RunFrameNow();
+    if (destroyed_) return;
+  }
+  ScheduleNext();
 }
 
-void QtPlatform::ScheduleNext(std::int64_t due_ns) {
-  frame_timer_.start(FramePacer::DelayMs(NowNs(), due_ns));
+void QtPlatform::ScheduleNext() {
+  const bool paced = editor_ && FramesArePaced(editor_->mode);
+  frame_timer_.start(paced ? MsUntilFrame(pacer_, NowNs()) : 0);
+}
+
+void QtPlatform::EndModal() {
+  --modal_depth_;
+  MaskHeldKeys(keys_.table);
 }
 
 void QtPlatform::OpenFile(const QString& path) {
@@ -263,11 +271,16 @@ void QtPlatform::ApplySize(int client_width_px) {
 
 void QtPlatform::OnWindowDeactivated() {
   // Releases that happen elsewhere never reach us: no key may stick.
-  keys_.ReleaseAll();
+  ReleaseEveryKey(keys_);
 }
 
 bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::Hide && qobject_cast<QMenu*>(watched)) {
+    // A menu of the menu bar closed (the context menu ends in EndModal).
+    MaskHeldKeys(keys_.table);
+    return false;
+  }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   // Key events reach the window system's window first and then the widgets;
   // only the widgets' deliveries count.
@@ -282,9 +295,9 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   last_key_type_ = static_cast<int>(type);
   last_key_code_ = key->key();
   last_key_timestamp_ = key->timestamp();
-  if (key->isAutoRepeat()) return false;  // holding a key is one press
   if (type == QEvent::KeyRelease) {
-    keys_.Release(InfoOf(*key));  // wherever it happens
+    // X11 repeats a held key as releases and presses; only the real one counts.
+    if (!key->isAutoRepeat()) TakeKeyRelease(keys_, InfoOf(*key));  // wherever it happens
     return false;
   }
   // Presses count while the main window has the keyboard and nothing modal
@@ -293,7 +306,7 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   if (!window_->isActiveWindow() || QApplication::activePopupWidget() ||
       QApplication::activeModalWidget())
     return false;
-  keys_.Press(InfoOf(*key));
+  TakeKeyPress(keys_, InfoOf(*key), key->isAutoRepeat());
   return false;
 }
 
@@ -309,7 +322,7 @@ ScreenSize QtPlatform::Screen() {
 }
 
 std::uint16_t QtPlatform::AsyncKeyState(int virtual_key) {
-  return keys_.Query(virtual_key);
+  return QueryKey(keys_.table, virtual_key);
 }
 
 bool QtPlatform::IsForeground() {
@@ -378,7 +391,7 @@ std::optional<int> QtPlatform::TrackContextMenu(int client_x, int client_y) {
   const QPoint global = window_->view()->mapToGlobal(QPoint(client_x, client_y));
   ++modal_depth_;
   QAction* chosen = window_->context_menu()->exec(global);
-  --modal_depth_;
+  EndModal();
   const int command = CommandOf(chosen);
   if (command == 0) return std::nullopt;
   return command;
@@ -388,7 +401,7 @@ BoxAnswer QtPlatform::ShowMessageBox(const MessageBoxRequest& request) {
   ShowLastFrame();
   ++modal_depth_;
   const BoxAnswer answer = qt::ShowMessageBox(window_.get(), request);
-  --modal_depth_;
+  EndModal();
   return answer;
 }
 
@@ -396,7 +409,7 @@ std::optional<std::string> QtPlatform::ShowFileDialog(const FileDialogRequest& r
   ShowLastFrame();
   ++modal_depth_;
   auto path = qt::ShowFileDialog(window_.get(), request, file_directory_);
-  --modal_depth_;
+  EndModal();
   if (path) NoteFileUsed(QFile::decodeName(QByteArray::fromStdString(*path)));
   return path;
 }
@@ -406,14 +419,14 @@ void QtPlatform::RunDialog(const DialogTemplate& dialog, const DialogHandler& ha
   ++modal_depth_;
   const QPoint origin = window_ ? window_->view()->mapToGlobal(QPoint(0, 0)) : QPoint();
   RunTemplateDialog(window_.get(), origin, dialog, handler);
-  --modal_depth_;
+  EndModal();
 }
 
 void QtPlatform::DestroyMainWindow() {
   if (destroyed_) return;
   destroyed_ = true;
   frame_timer_.stop();
-  keys_.ReleaseAll();
+  ReleaseEveryKey(keys_);
   if (window_) {
     window_->AllowClose();
     window_->hide();

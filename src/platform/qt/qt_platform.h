@@ -16,10 +16,10 @@
 #include <QTimer>
 
 #include "app/main_window.h"
-#include "frame_pacer.h"
+#include "core/frame_pacer.h"
+#include "core/platform.h"
 #include "key_table.h"
 #include "menu_binding.h"
-#include "platform/platform.h"
 #include "resize_settler.h"
 
 namespace wellory {
@@ -62,7 +62,7 @@ class QtPlatform : public QObject, public Platform {
   MainWindow* window() const { return window_.get(); }
   // A resize by the window manager under way, not settled yet.
   bool resizing() const { return settler_.dragging(); }
-  KeyTable& keys() { return keys_; }
+  QtKeyboard& keys() { return keys_; }
   const FramePacer& pacer() const { return pacer_; }
   long frames_run() const { return frames_run_; }
   bool destroyed() const { return destroyed_; }
@@ -103,7 +103,9 @@ class QtPlatform : public QObject, public Platform {
   void CallCore(F&& f);
   void RunDeferred();
   void Tick();
-  void ScheduleNext(std::int64_t due_ns);
+  void ScheduleNext();
+  // A modal loop of ours has ended: keys held through it count as up.
+  void EndModal();
   std::int64_t NowNs() const { return clock_.nsecsElapsed(); }
   void OnResizeSettled();
   void NoteFileUsed(const QString& path);
@@ -117,7 +119,7 @@ class QtPlatform : public QObject, public Platform {
   MenuBinding bar_binding_;
   MenuBinding popup_binding_;
   bool menus_bound_ = false;
-  KeyTable keys_;
+  QtKeyboard keys_;
   FramePacer pacer_;
   QElapsedTimer clock_;
   QTimer frame_timer_;

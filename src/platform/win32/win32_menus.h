@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/menu_model.h"
+#include "core/menu_model.h"
 
 namespace wellory {
 

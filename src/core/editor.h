@@ -1,0 +1,117 @@
+// The Editor aggregate: every piece of the editor's state in one record,
+// created once by a front end and passed by reference to the free functions.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/frame_buffer.h"
+#include "core/menu_model.h"
+#include "core/platform.h"
+#include "data/level_image.h"
+
+namespace wellory {
+
+enum class EditorMode { ShapeView = 0, LevelSelect = 1, SegmentEdit = 2, Attract = 3 };
+enum class AttractPhase { BoxPhase, LogoPhase };
+
+const char* ModeName(EditorMode mode);
+
+// One shape's coordinates, direction codes and parameters.
+struct ShapeSnapshot {
+  double x[kPointCount] = {};
+  double y[kPointCount] = {};
+  std::uint8_t directions[kPointCount] = {};
+  std::uint8_t level_scale = 0;
+  std::uint8_t y_origin = 0;
+  std::uint8_t eye_y_lo = 0;
+  std::uint8_t eye_y_hi = 0;
+  std::uint8_t open_flag = 0;
+  std::uint8_t length_lo = 0;
+  std::uint8_t length_hi = 0;
+};
+
+// Mouse button flags of a mouse message's wParam.
+inline constexpr unsigned kMkLButton = 0x0001;
+inline constexpr unsigned kMkRButton = 0x0002;
+inline constexpr unsigned kMkShift = 0x0004;
+inline constexpr unsigned kMkControl = 0x0008;
+inline constexpr unsigned kMkMButton = 0x0010;
+
+struct Editor {
+  explicit Editor(Platform& p) : platform(p) {}
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  Platform& platform;
+
+  // Level data: the image (with its tables) and the working doubles.
+  LevelData data;
+  ShapeTables& tables() { return data.image.tables; }
+  const ShapeTables& tables() const { return data.image.tables; }
+
+  // Modes and editing.
+  EditorMode mode = EditorMode::Attract;
+  int current_level = -69;
+  int current_segment = 0;
+  int visible_segments = 16;
+  double segment_length = 16.0;
+  double segment_angle = 0.0;
+  double angle_step = 15.0;
+
+  // Display choices.
+  bool show_safe_frame = true;
+  bool show_bounding_box = true;
+  bool use_rom_values = true;
+  bool show_claw = true;
+  bool bend_enabled = true;
+  bool flat_view = false;
+
+  // Level select screen.
+  int swap_mark = -1;
+
+  // Snapshots.
+  ShapeSnapshot clipboard;
+  bool clipboard_full = false;
+  ShapeSnapshot undo_snapshot;
+
+  // Mouse state and window.
+  int mouse_x = 0;
+  int mouse_y = 0;
+  unsigned mouse_buttons = 0;
+  bool mouse_latch = false;
+  double window_scale = 1.0;
+  int client_width = 0;
+  int client_height = 0;
+  std::string title = "Wellory";
+  bool window_destroyed = false;
+
+  // Start-up animation.
+  AttractPhase attract_phase = AttractPhase::BoxPhase;
+  double attract_scale = 1.0;
+  int attract_copies = 16;
+  int attract_frame_count = 0;
+
+  // The picture and the menus.
+  FrameBuffer frame;
+  Menu main_menu;
+  Menu popup_menu;
+
+  // A command chosen from the context menu inside a frame; run once the
+  // frame's controls have finished, as a posted WM_COMMAND would be.
+  std::optional<int> pending_command;
+
+  // The reason of the latest failure the user was warned of (a save that
+  // failed), for the status line's message section; empty until then.
+  std::string message;
+
+  // Parameter dialogs.
+  double* dialog_value = nullptr;
+  bool scale_separately = false;
+};
+
+// The shape that level_shape names for current_level. Meaningful only in
+// ShapeView and SegmentEdit, where current_level is 0..15.
+int CurrentShape(const Editor& editor);
+
+}  // namespace wellory

@@ -1,0 +1,122 @@
+// What the core asks of a front end. One small interface, implemented by the
+// headless (scripted), Qt and Win32 front ends. The core calls it; it never
+// calls back into the core except through the dialog handler it is given.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/dialog_template.h"
+
+namespace wellory {
+
+struct FrameBuffer;
+
+enum class BoxIcon { Warning, Question };
+enum class BoxButtons { Ok, OkCancel, YesNo };
+enum class BoxAnswer { Ok, Cancel, Yes, No };
+
+// The answer a box gives when it is closed without a button (Esc).
+inline BoxAnswer DismissedAnswer(BoxButtons buttons) {
+  switch (buttons) {
+    case BoxButtons::Ok:
+      return BoxAnswer::Ok;
+    case BoxButtons::OkCancel:
+      return BoxAnswer::Cancel;
+    case BoxButtons::YesNo:
+      return BoxAnswer::No;
+  }
+  return BoxAnswer::Cancel;
+}
+
+struct MessageBoxRequest {
+  std::string text;
+  std::string caption;  // "Wellory"
+  BoxIcon icon = BoxIcon::Warning;
+  BoxButtons buttons = BoxButtons::Ok;
+};
+
+// Open/save file dialog settings, as the file commands give them.
+struct FileDialogRequest {
+  bool save = false;
+  std::string title;
+  std::string filter_text;        // "ROM 118 Files (*.118)"
+  std::string filter_pattern;     // "*.118"
+  std::string default_extension;  // "118", "TLD" or empty
+  std::uint32_t flags = 0;        // the platform's OFN_ bits
+};
+
+// Events a dialog procedure receives.
+enum class DialogEvent { Init, Command };
+
+// The dialog as its procedure sees it.
+class DialogView {
+ public:
+  virtual ~DialogView() = default;
+  // At most max_chars - 1 characters, as a fixed buffer of max_chars reads.
+  virtual std::string GetItemText(int id, int max_chars) = 0;
+  virtual void SetItemText(int id, const std::string& text) = 0;
+  virtual void SetCheck(int id, bool checked) = 0;
+  virtual void EnableItem(int id, bool enabled) = 0;
+  // A message box owned by the dialog.
+  virtual BoxAnswer ShowMessageBox(const MessageBoxRequest& request) = 0;
+  virtual void EndDialog(int result) = 0;
+};
+
+// The core's procedure for one dialog: (view, event, control id, notification
+// code) -> the procedure's TRUE/FALSE.
+using DialogHandler = std::function<bool(DialogView&, DialogEvent, int, int)>;
+
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The screen the main window opens on (GetSystemMetrics SM_CXSCREEN/CYSCREEN).
+  virtual ScreenSize Screen() = 0;
+
+  // Keyboard, with GetAsyncKeyState's contract: bit 0x8000 while the key is
+  // down, bit 0x0001 when it was pressed since the previous query of it.
+  virtual std::uint16_t AsyncKeyState(int virtual_key) = 0;
+  // Whether the main window is the foreground window.
+  virtual bool IsForeground() = 0;
+
+  // The millisecond clock (wraps at 2^32) and a wait until it reaches a time.
+  virtual std::uint32_t TimeMs() = 0;
+  virtual void WaitUntil(std::uint32_t deadline_ms) = 0;
+
+  // Show the frame at 1:1 through its palette.
+  virtual void PresentFrame(const FrameBuffer& frame) = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  // Resize the window so that its client area is width x height.
+  virtual void SetClientSize(int width, int height) = 0;
+
+  // The menu model changed; re-render what is shown.
+  virtual void MenusChanged() = 0;
+  // Track the context menu at a point in client coordinates; returns the
+  // chosen command, if any. The core runs it after the frame's controls.
+  virtual std::optional<int> TrackContextMenu(int client_x, int client_y) = 0;
+
+  // Modal interaction.
+  virtual BoxAnswer ShowMessageBox(const MessageBoxRequest& request) = 0;
+  virtual std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) = 0;
+  virtual void RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) = 0;
+
+  // Destroy the main window; the front end then ends its loop.
+  virtual void DestroyMainWindow() = 0;
+
+  // The reason behind a warning the user was shown (why a save failed), for
+  // standard error. Front ends with a better place may show it there too.
+  virtual void ReportProblem(const std::string& text) {
+    std::fprintf(stderr, "wellory: %s\n", text.c_str());
+  }
+};
+
+}  // namespace wellory

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "core/keys.h"
+#include "core/menu_model.h"
+#include "edit/modes.h"
+#include "support/test_editor.h"
+
+namespace wellory {
+namespace {
+
+using testing::TestEditor;
+
+// Every position of the menu bar's submenu p is grayed (or enabled).
+bool AllPositions(const Editor& e, int p, bool grayed) {
+  const Menu& sub = e.main_menu.items[static_cast<std::size_t>(p)].submenu;
+  for (const MenuItem& item : sub.items)
+    if (item.grayed != grayed) return false;
+  return true;
+}
+
+TEST(KeyPolling, HeldAndPressedFollowTheAsyncKeyContract) {
+  TestEditor t;
+  Editor& e = t.editor;
+  EXPECT_FALSE(IsHeld(e, 'Z'));
+  EXPECT_FALSE(IsPressed(e, 'Z'));
+
+  t.platform.KeyDown('Z');
+  EXPECT_TRUE(IsPressed(e, 'Z'));   // 0x8001
+  EXPECT_FALSE(IsPressed(e, 'Z'));  // 0x8000: still down, no new press
+  EXPECT_TRUE(IsHeld(e, 'Z'));
+  t.platform.KeyDown('Z');  // already down: not a new press
+  EXPECT_FALSE(IsPressed(e, 'Z'));
+  t.platform.KeyUp('Z');
+  EXPECT_FALSE(IsHeld(e, 'Z'));
+
+  t.platform.KeyTap('X');  // 0x0001: pressed and released between polls
+  EXPECT_FALSE(IsPressed(e, 'X'));
+  t.platform.KeyTap('X');
+  EXPECT_FALSE(IsHeld(e, 'X'));
+}
+
+TEST(Modes, GrayEditMenusGraysEveryPositionOfEditToolsAndDisplay) {
+  TestEditor t;
+  Editor& e = t.editor;
+  GrayEditMenus(e);
+  for (int p = 1; p <= 3; ++p) EXPECT_TRUE(AllPositions(e, p, true)) << p;
+  // File and Help keep their resource states.
+  EXPECT_FALSE(FindMenuItem(e.main_menu, 40001)->grayed);
+  EXPECT_TRUE(FindMenuItem(e.main_menu, 40003)->grayed);
+  EXPECT_FALSE(FindMenuItem(e.main_menu, 40059)->grayed);
+  EXPECT_TRUE(FindMenuItem(e.main_menu, 40058)->grayed);
+  // Items inside the nested submenus keep their own state; their entries are grayed.
+  EXPECT_FALSE(FindMenuItem(e.main_menu, 40043)->grayed);
+  EXPECT_FALSE(IsCommandReachable(e.main_menu, 40043));
+  // The context menu is not touched.
+  EXPECT_FALSE(FindMenuItem(e.popup_menu, 40052)->grayed);
+}
+
+TEST(Modes, EnterShapeViewEnablesMenusButPasteBeforeTheFirstCopy) {
+  TestEditor t;
+  Editor& e = t.editor;
+  GrayEditMenus(e);
+  e.mouse_buttons = kMkRButton;
+  e.visible_segments = 3;
+  e.current_segment = 2;
+  SetMenuItemText(e.main_menu, 40020, "&End Edit");
+  SetMenuItemText(e.popup_menu, 40020, "&End Edit");
+
+  EnterShapeView(e);
+  EXPECT_EQ(e.mode, EditorMode::ShapeView);
+  EXPECT_EQ(e.visible_segments, 16);
+  EXPECT_EQ(e.current_segment, 0);
+  EXPECT_EQ(e.mouse_buttons, kMkRButton);  // left alone
+  EXPECT_EQ(FindMenuItem(e.main_menu, 40020)->text, "&Edit Level");
+  EXPECT_EQ(FindMenuItem(e.popup_menu, 40020)->text, "&Edit Level");
+  EXPECT_TRUE(FindMenuItem(e.main_menu, 40050)->grayed);
+  FindMenuItem(e.main_menu, 40050)->grayed = false;
+  EXPECT_TRUE(AllPositions(e, 1, false));
+  EXPECT_TRUE(AllPositions(e, 2, false));
+  EXPECT_TRUE(AllPositions(e, 3, false));
+
+  // After a copy Paste comes back with the rest of the Edit menu.
+  GrayEditMenus(e);
+  e.clipboard_full = true;
+  EnterShapeView(e);
+  EXPECT_FALSE(FindMenuItem(e.main_menu, 40050)->grayed);
+}
+
+TEST(Modes, EnterLevelSelectClearsClicksAndMarkAndKeepsTheEditLevelText) {
+  TestEditor t;
+  Editor& e = t.editor;
+  EnterShapeView(e);
+  SetMenuItemText(e.main_menu, 40020, "&End Edit");
+  e.mode = EditorMode::SegmentEdit;
+  e.mouse_buttons = kMkLButton | kMkRButton;
+  e.swap_mark = 5;
+  e.visible_segments = 4;
+  e.current_level = 7;
+
+  EnterLevelSelect(e);
+  EXPECT_EQ(e.mode, EditorMode::LevelSelect);
+  EXPECT_EQ(e.mouse_buttons, 0u);
+  EXPECT_EQ(e.swap_mark, -1);
+  EXPECT_EQ(e.visible_segments, 16);
+  EXPECT_EQ(e.current_level, 7);
+  EXPECT_EQ(FindMenuItem(e.main_menu, 40020)->text, "&End Edit");
+  for (int p = 1; p <= 3; ++p) EXPECT_TRUE(AllPositions(e, p, true)) << p;
+}
+
+TEST(Modes, EnterSegmentEditStartsAtOneSegmentAndMeasuresIt) {
+  TestEditor t;
+  Editor& e = t.editor;
+  e.current_level = 2;
+  e.tables().level_shape[2] = 5;
+  e.data.coords.shape_x[5][0] = 100.0;
+  e.data.coords.shape_y[5][0] = 100.0;
+  e.data.coords.shape_x[5][1] = 103.0;
+  e.data.coords.shape_y[5][1] = 104.0;
+  EnterShapeView(e);
+  e.mouse_buttons = kMkRButton;
+
+  EnterSegmentEdit(e);
+  EXPECT_EQ(e.mode, EditorMode::SegmentEdit);
+  EXPECT_EQ(e.visible_segments, 1);
+  EXPECT_EQ(e.current_segment, 0);
+  EXPECT_EQ(e.mouse_buttons, 0u);
+  EXPECT_EQ(FindMenuItem(e.main_menu, 40020)->text, "&End Edit");
+  EXPECT_EQ(FindMenuItem(e.popup_menu, 40020)->text, "&End Edit");
+  EXPECT_DOUBLE_EQ(e.segment_length, 5.0);  // from points 0 and 1 of shape 5
+  EXPECT_TRUE(AllPositions(e, 2, false));   // enabled state left alone
+}
+
+}  // namespace
+}  // namespace wellory
