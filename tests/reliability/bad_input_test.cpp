@@ -2,6 +2,7 @@
 // ends in a clear message, and the editor (its data, mode and menus) and the
 // file itself are exactly as they were.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <filesystem>
@@ -134,6 +135,19 @@ std::string Prefix(const fs::path& good) {
          "\nkey tap Z\nframe\n";
 }
 
+// The state as dumped, and its status line apart: a refusal adds its notice.
+struct StateAndStatus {
+  nlohmann::json state;
+  std::string status;
+};
+
+StateAndStatus SplitStatus(const ReplayRun& run) {
+  StateAndStatus out{nlohmann::json::parse(EditorStateJson(run.editor, run.platform.title())), ""};
+  out.status = out.state["status"];
+  out.state.erase("status");
+  return out;
+}
+
 // Each bad file is offered twice: as the first load, and after a level has
 // been opened and edited.
 TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
@@ -141,11 +155,11 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
   const fs::path good = dir.Write("good.118", MakeRomBytes());
   ReplayRun start("frame\n");
   ASSERT_EQ(start.outcome.exit_code, 0) << start.outcome.error;
-  const std::string start_state = EditorStateJson(start.editor, start.platform.title());
+  const StateAndStatus start_state = SplitStatus(start);
   ReplayRun baseline(Prefix(good) + "frame\n");
   ASSERT_EQ(baseline.outcome.exit_code, 0) << baseline.outcome.error;
   ASSERT_EQ(baseline.editor.mode, EditorMode::ShapeView);
-  const std::string baseline_state = EditorStateJson(baseline.editor, baseline.platform.title());
+  const StateAndStatus baseline_state = SplitStatus(baseline);
 
   for (const BadInput& c : BadInputs()) {
     SCOPED_TRACE(c.name);
@@ -175,7 +189,12 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
     expected.insert(expected.end(), shown.begin(), shown.end());
     EXPECT_EQ(first.log, expected);
     EXPECT_EQ(std::memcmp(&first.editor.data, &start.editor.data, sizeof(LevelData)), 0);
-    EXPECT_EQ(EditorStateJson(first.editor, first.platform.title()), start_state);
+    const StateAndStatus first_state = SplitStatus(first);
+    EXPECT_EQ(first_state.state, start_state.state);
+    EXPECT_EQ(
+        first_state.status.rfind(start_state.status + " | " + path.filename().string() + ": ", 0),
+        0u)
+        << first_state.status;
 
     ReplayRun run(Prefix(good) + load);
     ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
@@ -185,7 +204,12 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
 
     // Nothing in the editor changed: data bit for bit, mode, menus, marks.
     EXPECT_EQ(std::memcmp(&run.editor.data, &baseline.editor.data, sizeof(LevelData)), 0);
-    EXPECT_EQ(EditorStateJson(run.editor, run.platform.title()), baseline_state);
+    const StateAndStatus state = SplitStatus(run);
+    EXPECT_EQ(state.state, baseline_state.state);
+    // The status line names the refused file after what it showed before.
+    EXPECT_EQ(
+        state.status.rfind(baseline_state.status + " | " + path.filename().string() + ": ", 0), 0u)
+        << state.status;
     // Nor the file.
     if (c.bytes) {
       EXPECT_EQ(ReadAll(path), on_disk);
