@@ -82,7 +82,9 @@ fi
 app_home="$out/wellory-home"
 
 # Starts the editor on FILE (from the folder DIR) and waits until the window
-# manager has framed its window: sets window, X, Y, W, H (client area), bar.
+# manager has framed its window: sets window, X, Y, W, H (client area), bar
+# (the menu bar's height, where the picture starts) and below (the status
+# line's height, below the picture).
 start_wellory() {
   local file="$1" dir="$2"
   shift 2
@@ -102,9 +104,20 @@ start_wellory() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 0.3
   geometry
-  bar=$((H - 650 * ${density:-1}))
+  local picture=""
+  for _ in $(seq 20); do
+    import -window root "$out/start-screen.png"
+    read -r bar picture < <(picture_rows "$out/start-screen.png" "$X" "$Y" "$W" "$H") || true
+    [ "${picture:-0}" -eq $((650 * ${density:-1})) ] && break
+    sleep 0.1
+  done
+  [ "${picture:-0}" -eq $((650 * ${density:-1})) ] ||
+    fail "client area ${W}x${H} at start shows no picture 650 high (${picture:-none})"
+  below=$((H - bar - picture))
   [ "$bar" -gt 0 ] && [ "$bar" -lt $((80 * ${density:-1})) ] ||
-    fail "client area ${W}x${H} at start leaves no sensible menu bar"
+    fail "client area ${W}x${H} at start leaves no sensible menu bar ($bar)"
+  [ "$below" -gt 0 ] && [ "$below" -lt $((80 * ${density:-1})) ] ||
+    fail "client area ${W}x${H} at start leaves no sensible status line ($below)"
 }
 
 # The client area on the screen, in device pixels (xdotool's own geometry
@@ -229,7 +242,7 @@ check_drag() {
       corner) drag "$((X + W))" "$((Y + H + 2))" 100 -50 ;;
     esac
     wait_settled
-    local ph=$((H - bar)) want
+    local ph=$((H - bar - below)) want
     want=$(picture_height "$W")
     echo "$edge: picture area ${W}x${ph}"
     [ "$W" -le 520 ] && [ "$ph" -eq "$want" ] ||
@@ -250,7 +263,7 @@ check_drag() {
 check_density() {
   density=2
   start_wellory "$out/demo.118" "$out" QT_SCALE_FACTOR=2
-  echo "client area ${W}x${H} device pixels, menu bar $bar"
+  echo "client area ${W}x${H} device pixels, menu bar $bar, status line $below"
   [ "$W" -eq 1040 ] || fail "picture $W device pixels wide, expected 1040 (520 logical)"
   open_level 6 2
   "$tool" render "$out/demo.118" --level 6 --out "$out/render.png"
