@@ -416,7 +416,8 @@ class EditorWindowTest : public QObject {
     s->Click(200, 300, Qt::RightButton);
     s->Frames(1);
     QCOMPARE(driver.ran(), 1);
-    QVERIFY(s->platform.IsForeground());
+    // The window system gives the window back its focus in its own time.
+    QTRY_VERIFY(s->platform.IsForeground());
     const double after_menu = x0();
     s->Frames(3);
     QCOMPARE(x0(), after_menu);
