@@ -263,9 +263,9 @@ check_drag() {
   xdotool click --repeat 2 --delay 80 1
   sleep 0.3
   wait_settled
-  echo "maximised: picture area ${W}x$((H - bar))"
-  [ "$W" -eq 520 ] && [ "$((H - bar))" -eq 650 ] ||
-    fail "maximised, the picture area is ${W}x$((H - bar)), not 520x650"
+  echo "maximised: picture area ${W}x$((H - bar - below))"
+  [ "$W" -eq 520 ] && [ "$((H - bar - below))" -eq 650 ] ||
+    fail "maximised, the picture area is ${W}x$((H - bar - below)), not 520x650"
   exit_through_the_menu
 }
 
