@@ -1,17 +1,17 @@
 # Sourced by the scripts that need an X server of their own.
 #
-# start_private_xvfb DIR: starts Xvfb in the background with -displayfd, so
-# the server itself takes the first display number whose sockets it can bind
-# (no other server can then take it) and writes the number to DIR/display.txt
-# once it accepts clients. Choosing a number by looking for lock files races
+# start_private_xvfb DIR [WIDTHxHEIGHT]: starts Xvfb (a 1280x1024 screen unless
+# given) in the background with -displayfd, so the server itself takes the
+# first display number whose sockets it can bind (no other server can then
+# take it) and writes the number to DIR/display.txt once it accepts clients. Choosing a number by looking for lock files races
 # with a run starting at the same time. Sets xvfb_pid and exports DISPLAY;
 # returns 1, with the server's log on stderr, when it does not start within
 # 30 s. Long-lived children get descriptor 9 closed, so a lock a caller holds
 # there is not kept by the server.
 start_private_xvfb() {
-  local dir="$1"
+  local dir="$1" screen="${2:-1280x1024}"
   rm -f "$dir/display.txt"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display.txt" \
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display.txt" \
     >"$dir/xvfb.log" 2>&1 </dev/null 9>&- &
   xvfb_pid=$!
   local _
@@ -25,4 +25,17 @@ start_private_xvfb() {
     return 1
   fi
   export DISPLAY=":$(tr -d '[:space:]' <"$dir/display.txt")"
+}
+
+# picture_rows SHOT X Y W H: the rows of the editor's picture inside the
+# window area W x H at (X, Y) of the screenshot SHOT. The picture is dark (its
+# background is black) and lies between the light menu bar above it and the
+# light status line below it. Prints "TOP HEIGHT", TOP counted from Y; returns
+# 1 when no dark row is found.
+picture_rows() {
+  local shot="$1" x="$2" y="$3" w="$4" h="$5"
+  convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -colorspace Gray -scale "1x${h}!" \
+    -depth 8 txt:- | awk -F'[,:() ]+' '
+      /^[0-9]/ { if ($3 < 64) { if (top == "") top = $2; last = $2 } }
+      END { if (top == "") exit 1; print top, last - top + 1 }'
 }
