@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/level_files.h"
-#include "demo_levels.h"
+#include "data/demo_levels.h"
 #include "tool_common.h"
 #include "verbs.h"
 
