@@ -102,7 +102,11 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
       kind == FileKind::Rom ? SerializeRomImage(editor.data.image)
                             : SerializeTldFile(editor.data.coords, editor.tables());
   std::string error_text;
-  if (!SafeWriteFile(*path, bytes, error_text)) Warn(editor, "Could not save \"" + *path + "\"");
+  if (SafeWriteFile(*path, bytes, error_text)) return;
+  // The warning keeps its short text; the reason goes beside it.
+  editor.message = error_text;
+  editor.platform.ReportProblem(error_text);
+  Warn(editor, "Could not save \"" + *path + "\"");
 }
 
 }  // namespace

@@ -101,6 +101,10 @@ struct Editor {
   // frame's controls have finished, as a posted WM_COMMAND would be.
   std::optional<int> pending_command;
 
+  // The reason of the latest failure the user was warned of (a save that
+  // failed), for the status line's message section; empty until then.
+  std::string message;
+
   // Parameter dialogs.
   double* dialog_value = nullptr;
   bool scale_separately = false;

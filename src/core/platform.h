@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -110,6 +111,12 @@ class Platform {
 
   // Destroy the main window; the front end then ends its loop.
   virtual void DestroyMainWindow() = 0;
+
+  // The reason behind a warning the user was shown (why a save failed), for
+  // standard error. Front ends with a better place may show it there too.
+  virtual void ReportProblem(const std::string& text) {
+    std::fprintf(stderr, "wellory: %s\n", text.c_str());
+  }
 };
 
 }  // namespace wellory

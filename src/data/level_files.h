@@ -4,12 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "data/level_image.h"
+#include "data/safe_write.h"
 
 namespace wellory {
 
@@ -63,19 +63,6 @@ ReadResult ParseLevelFile(std::span<const std::uint8_t> bytes, LevelData& data, 
 // read, or is a directory; error_text then says why.
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
                    std::string& error_text, std::size_t max_bytes = 1 << 20);
-
-// The steps of a safe write, named for WriteFaultHook.
-enum class WriteStep { Create, Write, Flush, Rename };
-// Asked before each step; returning false makes the step fail as the system
-// would (a failing Write writes part of the bytes first). For tests.
-using WriteFaultHook = std::function<bool(WriteStep)>;
-
-// Writes a file so that a failure at any point leaves the previous file as it
-// was: a temporary file beside the target, written, flushed and synced, then
-// renamed over it. On failure the temporary file is removed and error_text
-// says what failed.
-bool SafeWriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                   std::string& error_text, const WriteFaultHook& fault_hook = {});
 
 // Reading a file as the editor loads it: open, read, parse.
 ReadResult ReadRomFile(const std::filesystem::path& path, LevelImage& image);

@@ -227,10 +227,11 @@ TEST(PermissionFaults, UnreadableFileAndReadOnlyDirectoryAreReported) {
       scripts.Write("script.txt", Bytes(script_text.begin(), script_text.end()));
   fs::permissions(script, fs::perms::others_read, fs::perm_options::add);
   const fs::path log_path = scripts.path() / "log.txt";
+  const fs::path err_path = scripts.path() / "err.txt";
 
   const int code =
       Shell(user.prefix + ShellQuote(WELLORY_TOOL_PATH) + " replay " + ShellQuote(script.string()) +
-            " >" + ShellQuote(log_path.string()) + " 2>&1");
+            " >" + ShellQuote(log_path.string()) + " 2>" + ShellQuote(err_path.string()));
   if (!as_nobody) fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(code, 0) << ReadText(log_path);
 
@@ -245,6 +246,11 @@ TEST(PermissionFaults, UnreadableFileAndReadOnlyDirectoryAreReported) {
                                "save \"Save TLD File\" -> " +
                                new_file.string() + "\n" + CouldNotSave(new_file) + "\n";
   EXPECT_EQ(ReadText(log_path), expected);
+  // The reasons of the failed saves, beside the warnings.
+  EXPECT_EQ(ReadText(err_path), "wellory: cannot write " + old_file.string() +
+                                    ": the file is read-only\n"
+                                    "wellory: cannot create a temporary file in " +
+                                    dir.path().string() + ": Permission denied\n");
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadAll(locked), locked_bytes);
   EXPECT_EQ(ReadAll(old_file), old_bytes);

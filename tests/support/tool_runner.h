@@ -1,7 +1,11 @@
 // Runs the built wellory-tool and captures its exit code and output.
 #pragma once
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -9,6 +13,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +50,49 @@ inline ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::
   run.err = SlurpText(err);
   std::filesystem::remove(out);
   std::filesystem::remove(err);
+  return run;
+}
+
+// Runs the tool in dir with its standard output sent to out_path (a file,
+// or a device such as /dev/full), optionally under a limit on the size of
+// any file it writes (SIGXFSZ ignored, so writes past it fail with EFBIG).
+// err is what it wrote to standard error; out stays empty.
+inline ToolRun RunToolTo(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                         const std::filesystem::path& out_path,
+                         std::optional<rlim_t> file_size_limit = std::nullopt) {
+  std::vector<std::string> words = {WELLORY_TOOL_PATH};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  int err_pipe[2];
+  if (::pipe(err_pipe) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(err_pipe[0]);
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(out, 1);
+    ::dup2(err_pipe[1], 2);
+    ::setenv("HOME", dir.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    if (file_size_limit) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit r{*file_size_limit, *file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(err_pipe[1]);
+  ToolRun run;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(err_pipe[0], buf, sizeof buf)) > 0;)
+    run.err.append(buf, static_cast<std::size_t>(n));
+  ::close(err_pipe[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 

@@ -43,14 +43,11 @@ int RunImport(const ImportOptions& opt) {
   FileKind out_kind{};
   if (!OutputKindOrReport(opt.to, opt.out, out_kind)) return kExitBad;
   std::vector<std::uint8_t> bytes;
+  if (!ReadInputOrReport(opt.in, kLargestJson, bytes)) return kExitBad;
+  nlohmann::json j;
   std::string error;
-  if (!ReadFileBytes(opt.in, bytes, error, std::size_t{64} << 20)) {
-    ToolError(error);
-    return kExitBad;
-  }
-  const nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (j.is_discarded()) {
-    ToolError(opt.in + ": not valid JSON");
+  if (!ParseLevelJson(bytes, j, error)) {
+    ToolError(opt.in + ": " + error);
     return kExitBad;
   }
   LevelData data;
@@ -92,7 +89,7 @@ void AddImportVerb(CLI::App& app, int& exit_code) {
       "import",
       "Build a ROM 118 image (needs --base) or TLD file from the JSON form that export "
       "writes; every field is checked");
-  sub->add_option("IN", opt->in, "JSON file as written by export")->required();
+  sub->add_option("IN", opt->in, "JSON file as written by export (at most 64 MiB)")->required();
   sub->add_option("--out", opt->out, "file to write; its kind follows .118 / .TLD or --to")
       ->required();
   sub->add_option("--base", opt->base, "ROM 118 image giving the bytes outside the shape tables");

@@ -44,11 +44,8 @@ int RunApply(const ApplyOptions& opt) {
   std::vector<std::uint8_t> image;
   if (!LoadRomBytes(opt.original, image)) return kExitBad;
   std::vector<std::uint8_t> patch;
+  if (!ReadInputOrReport(opt.patch, kLargestPatch, patch)) return kExitBad;
   std::string error;
-  if (!ReadFileBytes(opt.patch, patch, error, std::size_t{16} << 20)) {
-    ToolError(error);
-    return kExitBad;
-  }
   if (!ApplyIps(patch, image, error)) {
     ToolError(opt.patch + ": " + error);
     return kExitBad;
@@ -82,7 +79,7 @@ void AddApplyVerb(CLI::App& app, int& exit_code) {
       "Apply an IPS patch to a ROM 118 image; a malformed patch, or one that reaches "
       "outside the image, is refused");
   sub->add_option("ORIGINAL", opt->original, "the ROM 118 image to patch")->required();
-  sub->add_option("PATCH", opt->patch, "the IPS patch")->required();
+  sub->add_option("PATCH", opt->patch, "the IPS patch (at most 16 MiB)")->required();
   sub->add_option("--out", opt->out, "the patched ROM 118 image to write")->required();
   sub->callback([opt, &exit_code] { exit_code = RunApply(*opt); });
 }

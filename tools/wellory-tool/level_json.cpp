@@ -6,6 +6,50 @@
 #include "platform/headless/json_numbers.h"
 
 namespace wellory::tool {
+namespace {
+
+// Whether arrays and objects in text nest deeper than limit, counted without
+// parsing: brackets inside strings are skipped. Exact for valid JSON; other
+// text is refused by the parser anyway.
+bool NestsDeeperThan(std::span<const std::uint8_t> text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const std::uint8_t c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseLevelJson(std::span<const std::uint8_t> text, nlohmann::json& out, std::string& error) {
+  if (NestsDeeperThan(text, kDeepestJson)) {
+    error = "nested deeper than " + std::to_string(kDeepestJson) + " levels";
+    return false;
+  }
+  nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  if (parsed.is_discarded()) {
+    error = "not valid JSON";
+    return false;
+  }
+  out = std::move(parsed);
+  return true;
+}
 
 nlohmann::ordered_json LevelsToJson(const LevelData& data, FileKind kind) {
   const ShapeTables& t = data.image.tables;

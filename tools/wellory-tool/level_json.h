@@ -2,6 +2,8 @@
 // export and import (and so by git diff through a textconv).
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +15,14 @@ namespace wellory::tool {
 
 inline constexpr const char* kLevelJsonFormat = "wellory-levels";
 inline constexpr int kLevelJsonVersion = 1;
+
+// The JSON form is five levels deep; text nested deeper than this is refused
+// before anything looks at it, so nothing recurses as deep as its input.
+inline constexpr int kDeepestJson = 64;
+
+// Parses text for LevelsFromJson. False, with error "nested deeper than 64
+// levels" or "not valid JSON", when it cannot be taken.
+bool ParseLevelJson(std::span<const std::uint8_t> text, nlohmann::json& out, std::string& error);
 
 // The level table and, per shape, its points (the working doubles; whole
 // numbers for a ROM image), view parameters, open or closed, and the derived

@@ -1,14 +1,19 @@
 // wellory-tool replay SCRIPT [--log PATH]: runs the editor from a script on
 // the headless platform and writes what a user would have seen, one line each.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "data/level_files.h"
+#include "fd_output.h"
 #include "platform/headless/replay.h"
 #include "tool_common.h"
 #include "verbs.h"
@@ -22,39 +27,69 @@ struct ReplayArgs {
   std::string log;
 };
 
+std::string ErrnoText(int err) {
+  return std::generic_category().message(err);
+}
+
+// Whether two names reach the same file (through links as well).
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// The --log file, opened only once the script has been found good.
+struct LogFile {
+  int fd = -1;
+  std::optional<FdOutputBuffer> buffer;
+  ~LogFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 int RunReplayVerb(const ReplayArgs& args) {
+  if (!args.log.empty() && SameFile(args.log, args.script)) {
+    ToolError("replay: --log " + args.log + " names the script itself");
+    return kExitBad;
+  }
   std::vector<std::uint8_t> bytes;
-  std::string error_text;
-  constexpr std::size_t kLargestScript = std::size_t{16} << 20;
-  // One byte more than allowed is read, so that a larger script is refused
-  // rather than cut short.
-  if (!ReadFileBytes(args.script, bytes, error_text, kLargestScript + 1)) {
-    ToolError("replay: " + error_text);
-    return kExitBad;
+  if (!ReadInputOrReport(args.script, kLargestScript, bytes, "replay: ")) return kExitBad;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  ReplayScript script;
+  std::string error;
+  if (!ReadReplayScript(text, script, error)) {
+    ToolError("replay: " + args.script + ": " + error);
+    return kReplayBadScript;
   }
-  if (bytes.size() > kLargestScript) {
-    ToolError("replay: " + args.script + ": larger than 16 MiB");
-    return kExitBad;
-  }
-  std::ofstream log_file;
+
+  LogFile log;
   if (!args.log.empty()) {
-    log_file.open(args.log, std::ios::binary | std::ios::trunc);
-    if (!log_file) {
-      ToolError("replay: cannot write the log " + args.log);
-      return kExitBad;
+    log.fd = ::open(args.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (log.fd < 0) {
+      ToolError("replay: cannot write the log " + args.log + ": " + ErrnoText(errno));
+      return kReplayFailed;
+    }
+    log.buffer.emplace(log.fd);
+  }
+  std::ostream out(log.buffer ? static_cast<std::streambuf*>(&*log.buffer) : std::cout.rdbuf());
+
+  HeadlessPlatform platform;
+  Editor editor(platform);
+  const ReplayOutcome outcome =
+      RunReplay(script, platform, editor, [&out](const std::string& line) { out << line << '\n'; });
+  out.flush();
+  int exit_code = outcome.exit_code;
+  if (outcome.exit_code != kReplayOk) ToolError("replay: " + args.script + ": " + outcome.error);
+  if (log.buffer) {
+    int err = log.buffer->error();
+    if (::close(log.fd) != 0 && err == 0) err = errno;
+    log.fd = -1;
+    if (err != 0) {
+      ToolError("replay: cannot write the log " + args.log + ": " + ErrnoText(err));
+      exit_code = kReplayFailed;
     }
   }
-  std::ostream& out = args.log.empty() ? std::cout : log_file;
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const ReplayOutcome outcome =
-      RunReplayText(text, [&out](const std::string& line) { out << line << '\n'; });
-  out.flush();
-  if (!out) {
-    ToolError("replay: cannot write the log");
-    return kExitBad;
-  }
-  if (outcome.exit_code != kReplayOk) ToolError("replay: " + args.script + ": " + outcome.error);
-  return outcome.exit_code;
+  // A failure to write standard output is reported by the caller.
+  return exit_code;
 }
 
 }  // namespace
@@ -66,9 +101,12 @@ void AddReplayVerb(CLI::App& app, int& exit_code) {
       "Run the editor from a script (frames, keys, mouse, commands, answers to dialogs, dumps) "
       "and log every message box, file dialog, dialog, context menu and title it shows. Exit "
       "0 at the end of the script or when the window closes, 1 when the script left something "
-      "unanswered or a dump failed, 2 for a bad script line.");
-  sub->add_option("SCRIPT", args->script, "the replay script")->required();
-  sub->add_option("--log", args->log, "write the log here instead of to stdout");
+      "unanswered, a dump failed or the log could not be written, 2 for a bad script line "
+      "(nothing runs then).");
+  sub->add_option("SCRIPT", args->script, "the replay script (at most 16 MiB)")->required();
+  sub->add_option("--log", args->log,
+                  "write the log here instead of to stdout (opened once the whole script has "
+                  "been read and found good; never the script itself)");
   sub->callback([args, &exit_code] { exit_code = RunReplayVerb(*args); });
 }
 

@@ -24,6 +24,23 @@ bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, F
   return false;
 }
 
+bool ReadInputOrReport(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                       const std::string& context) {
+  std::string error;
+  // One byte more than allowed is read, so that a larger file is refused
+  // rather than cut short.
+  if (!ReadFileBytes(path, bytes, error, limit + 1)) {
+    ToolError(context + error);
+    return false;
+  }
+  if (bytes.size() > limit) {
+    ToolError(context + path + ": larger than " + std::to_string(limit / kMiB) + " MiB");
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
 bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::string error;
   if (SafeWriteFile(path, bytes, error)) return true;

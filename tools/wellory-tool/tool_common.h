@@ -24,6 +24,18 @@ void ToolError(const std::string& message);
 // reason and returns false.
 bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, FileKind& kind);
 
+// Inputs that are read whole, each with a stated limit.
+inline constexpr std::size_t kMiB = std::size_t{1} << 20;
+inline constexpr std::size_t kLargestJson = 64 * kMiB;
+inline constexpr std::size_t kLargestPatch = 16 * kMiB;
+inline constexpr std::size_t kLargestScript = 16 * kMiB;
+
+// Reads a whole input file of at most limit bytes (whole MiB). A larger file
+// is refused as "PATH: larger than N MiB", whatever it holds. Errors are
+// printed after context (e.g. "replay: ").
+bool ReadInputOrReport(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                       const std::string& context = "");
+
 // SafeWriteFile, printing the reason on failure.
 bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
