@@ -1,7 +1,7 @@
 #include "fuzz_files.h"
 
-#include "data/level_files.h"
 #include "data/demo_levels.h"
+#include "data/level_files.h"
 
 namespace wellory::fuzz {
 

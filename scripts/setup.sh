@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Wellory needs (Debian 12).
-# Usage: scripts/setup.sh [build|test]   (test adds what the test suite needs)
+# Usage: scripts/setup.sh [build|web|test]   (web adds the web page's compiler,
+# test adds what the test suite needs)
 set -euo pipefail
 what="${1:-build}"
 
@@ -8,7 +9,12 @@ packages=(build-essential cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev libpng-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev time fonts-dejavu-core)
+if [ "$what" = web ] || [ "$what" = test ]; then
+  packages+=(emscripten)
+fi
 if [ "$what" = test ]; then
+  # The web page's tests drive headless Chromium through its WebDriver.
+  packages+=(chromium chromium-driver python3-selenium)
   packages+=(xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev clang-format)
   # The Windows editor: mingw-w64 cross compilers for both targets, and Wine
   # (64- and 32-bit) with pinned fonts to run it under Xvfb.

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "data/level_files.h"
 #include "data/demo_levels.h"
+#include "data/level_files.h"
 #include "tool_common.h"
 #include "verbs.h"
 
