@@ -6,9 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh web
 build_dir="${BUILD_DIR:-build-web}"
-# Emscripten's optimiser runs on node and needs Debian's node modules (acorn)
-# even when another node comes first on PATH.
-export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 emcmake cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=OFF -DWELLORY_BUILD_QT=OFF "$@" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -14,7 +14,8 @@ namespace wellory::web {
 
 namespace {
 
-// Strings coming back from the page are malloc'd copies; this frees them.
+// Strings coming back from the page are malloc'd copies (page.cString);
+// this frees them.
 std::optional<std::string> TakeCString(char* text) {
   if (text == nullptr) return std::nullopt;
   std::string out(text);
@@ -52,6 +53,8 @@ class PageDialogView : public DialogView {
 }  // namespace
 
 // --- the page's side of each call ---
+// (JavaScript: clang-format would split its operators.)
+// clang-format off
 
 EM_JS(int, PageTakeKeyEvents, (int* out, int max_events),
       { return Module.page.takeKeyEvents(HEAP32, out >> 2, max_events); });
@@ -75,11 +78,7 @@ EM_ASYNC_JS(int, PageMessageBox, (const char* text, const char* caption, int ico
 // name typed into the page's own. Null when cancelled.
 EM_ASYNC_JS(char*, PageFileDialog, (const char* request), {
   const answer = await Module.page.fileDialog(JSON.parse(UTF8ToString(request)));
-  if (answer == = null) return 0;
-  const size = lengthBytesUTF8(answer) + 1;
-  const copy = _malloc(size);
-  stringToUTF8(answer, copy, size);
-  return copy;
+  return answer == null ? 0 : Module.page.cString(answer);
 });
 EM_JS(void, PageSetSaveTarget, (const char* path),
       { Module.page.setSaveTarget(UTF8ToString(path)); });
@@ -87,13 +86,7 @@ EM_JS(void, PageOpenDialog, (const char* dialog),
       { Module.page.openDialog(JSON.parse(UTF8ToString(dialog))); });
 // The next command of the open dialog: id * 65536 + notification code.
 EM_ASYNC_JS(int, PageNextDialogCommand, (), { return await Module.page.nextDialogCommand(); });
-EM_JS(char*, PageDialogText, (int id), {
-  const text = Module.page.dialogText(id);
-  const size = lengthBytesUTF8(text) + 1;
-  const copy = _malloc(size);
-  stringToUTF8(text, copy, size);
-  return copy;
-});
+EM_JS(char*, PageDialogText, (int id), { return Module.page.cString(Module.page.dialogText(id)); });
 EM_JS(void, PageSetDialogText, (int id, const char* text),
       { Module.page.setDialogText(id, UTF8ToString(text)); });
 EM_JS(void, PageSetDialogCheck, (int id, int checked),
@@ -102,6 +95,7 @@ EM_JS(void, PageEnableDialogItem, (int id, int enabled),
       { Module.page.enableDialogItem(id, !!enabled); });
 EM_JS(void, PageCloseDialog, (), { Module.page.closeDialog(); });
 EM_JS(void, PageEnded, (), { Module.page.ended(); });
+// clang-format on
 
 // --- the dialog view ---
 

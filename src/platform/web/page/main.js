@@ -132,8 +132,9 @@ function onAnimationFrame() {
 // bar and the status line.
 function area() {
   const width = document.documentElement.clientWidth;
-  const height = window.innerHeight - $('bar').offsetHeight - statusLine.offsetHeight;
-  return [Math.max(0, Math.floor(width)), Math.max(0, Math.floor(height))];
+  const bar = Math.ceil($('bar').getBoundingClientRect().height);
+  const status = Math.ceil(statusLine.getBoundingClientRect().height);
+  return [Math.max(0, Math.floor(width)), Math.max(0, Math.floor(window.innerHeight - bar - status))];
 }
 
 function fit() {
@@ -186,6 +187,13 @@ function draw(pointer, width, height) {
 // --- what the core asks of the page (the platform's calls) ---
 
 const page = {
+  // A copy of the text in the module's heap, which the core frees.
+  cString(text) {
+    const size = module.lengthBytesUTF8(text) + 1;
+    const copy = module._malloc(size);
+    module.stringToUTF8(text, copy, size);
+    return copy;
+  },
   takeKeyEvents: (heap32, index, max) => keys.take(heap32, index, max),
   isForeground: () => document.hasFocus() && !document.hidden && !ended,
   present(pointer, width, height) {
@@ -309,6 +317,9 @@ function installEvents() {
     if (document.hidden) keys.allLost();
   });
   window.addEventListener('resize', fit);
+  // The menu bar wraps on a narrow page, and the status line may change
+  // height: both take room from the picture.
+  new ResizeObserver(() => fit()).observe($('bar'));
   window.addEventListener('beforeunload', (event) => {
     if (!changed || ended) return;
     event.preventDefault();
@@ -339,6 +350,7 @@ createWellory({ page, locateFile: (name) => name }).then((instance) => {
   const [width, height] = area();
   module.ccall('wellory_start', null, ['number', 'number'], [width, height]);
   readStatus();
+  fit();  // the menu bar has its titles now
   installEvents();
   canvas.focus({ preventScroll: true });
   if (new URLSearchParams(window.location.search).has('demo')) callCore('wellory_open_demo', [], []);
