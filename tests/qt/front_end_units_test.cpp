@@ -1,12 +1,12 @@
-// The Qt front end's own logic: the key table, frame pacing, dialog units and
-// file dialog filters.
+// The Qt front end's own logic: key translation, dialog units and file
+// dialog filters.
 #include <QFont>
 #include <QObject>
 #include <QTest>
 
 #include "core/keys.h"
 #include "core/platform.h"
-#include "frame_pacer.h"
+#include "file_dialog.h"
 #include "key_table.h"
 #include "modal.h"
 
@@ -77,95 +77,31 @@ class FrontEndUnits : public QObject {
              vk);
   }
 
-  void keyStateContract() {
-    KeyTable t;
-    QCOMPARE(t.Query('Z'), std::uint16_t{0});
-    t.Press(Key(Qt::Key_Z));
-    QCOMPARE(t.Query('Z'), std::uint16_t{0x8001});  // pressed
-    QCOMPARE(t.Query('Z'), std::uint16_t{0x8000});  // held, no new press
-    t.Press(Key(Qt::Key_Z));                        // a second press while down is none
-    QCOMPARE(t.Query('Z'), std::uint16_t{0x8000});
-    t.Release(Key(Qt::Key_Z));
-    QCOMPARE(t.Query('Z'), std::uint16_t{0});
-    // Down and up between two queries: 0x0001, which is neither held nor pressed.
-    t.Press(Key(Qt::Key_X));
-    t.Release(Key(Qt::Key_X));
-    QCOMPARE(t.Query('X'), std::uint16_t{0x0001});
-    QCOMPARE(t.Query('X'), std::uint16_t{0});
-    // The query of one key leaves the others alone.
-    t.Press(Key(Qt::Key_A));
-    t.Press(Key(Qt::Key_S));
-    QCOMPARE(t.Query('A'), std::uint16_t{0x8001});
-    QCOMPARE(t.Query('S'), std::uint16_t{0x8001});
-  }
-
   void releaseFindsThePressedMeaning() {
     // xdotool toggles NumLock around a keypad key: down as the digit, up as
     // the arrow. The key must not stick.
-    KeyTable t;
-    t.Press(Key(Qt::Key_4, Qt::KeypadModifier, 83, true));
-    QVERIFY(t.IsDown(vk::kNumpad4));
-    t.Release(Key(Qt::Key_Left, Qt::KeypadModifier, 83, true));
-    QVERIFY(!t.IsDown(vk::kNumpad4));
-    QVERIFY(!t.IsDown(vk::kLeft));
+    QtKeyboard k;
+    TakeKeyPress(k, Key(Qt::Key_4, Qt::KeypadModifier, 83, true));
+    QVERIFY(IsKeyDown(k.table, vk::kNumpad4));
+    TakeKeyRelease(k, Key(Qt::Key_Left, Qt::KeypadModifier, 83, true));
+    QVERIFY(!IsKeyDown(k.table, vk::kNumpad4));
+    QVERIFY(!IsKeyDown(k.table, vk::kLeft));
     // Shift released before a digit: down as '!', up as '1', one physical key.
-    t.Press(Key(Qt::Key_Exclam, Qt::ShiftModifier, 10, true));
-    QVERIFY(t.IsDown('1'));
-    t.Release(Key(Qt::Key_1, Qt::NoModifier, 10, true));
-    QVERIFY(!t.IsDown('1'));
+    TakeKeyPress(k, Key(Qt::Key_Exclam, Qt::ShiftModifier, 10, true));
+    QVERIFY(IsKeyDown(k.table, '1'));
+    TakeKeyRelease(k, Key(Qt::Key_1, Qt::NoModifier, 10, true));
+    QVERIFY(!IsKeyDown(k.table, '1'));
   }
 
-  void releaseAllLeavesNoKeyDown() {
-    KeyTable t;
-    t.Press(Key(Qt::Key_Right));
-    t.Press(Key(Qt::Key_Insert));
-    (void)t.Query(vk::kRight);
-    t.ReleaseAll();
-    QCOMPARE(t.Query(vk::kRight), std::uint16_t{0});
-    // A press not yet queried stays a past press (0x0001), not a held key.
-    QCOMPARE(t.Query(vk::kInsert), std::uint16_t{0x0001});
-  }
-
-  void pacerKeepsTheRefreshRate() {
-    FramePacer p(60.0);
-    QCOMPARE(p.period_ns(), std::int64_t{16'666'667});
-    p.Reset(0);
-    // Frames that finish at once: due times one period apart, on average
-    // exactly the refresh rate though the timer has millisecond steps.
-    std::int64_t due = 0;
-    for (int i = 0; i < 600; ++i) due = p.FrameDone(due);
-    QVERIFY(std::llabs(due - 10'000'000'000LL) < 1000);
-  }
-
-  void pacerDoesNotCatchUp() {
-    FramePacer p(60.0);
-    p.Reset(0);
-    // A frame that took 100 ms makes the next one due at once, and the one
-    // after a period later: no burst of missed frames.
-    const std::int64_t late = 100'000'000;
-    QCOMPARE(p.FrameDone(late), late);
-    QCOMPARE(p.FrameDone(late), late + p.period_ns());
-  }
-
-  void pacerRefreshRates_data() {
-    QTest::addColumn<double>("hz");
-    QTest::addColumn<qint64>("period");
-    QTest::newRow("60") << 60.0 << qint64(16'666'667);
-    QTest::newRow("144") << 144.0 << qint64(6'944'444);
-    QTest::newRow("unknown 0") << 0.0 << qint64(16'666'667);
-    QTest::newRow("nan") << std::nan("") << qint64(16'666'667);
-    QTest::newRow("absurd") << 1e9 << qint64(16'666'667);
-  }
-  void pacerRefreshRates() {
-    QFETCH(double, hz);
-    QFETCH(qint64, period);
-    QCOMPARE(FramePacer(hz).period_ns(), std::int64_t{period});
-  }
-
-  void delayRounds() {
-    QCOMPARE(FramePacer::DelayMs(0, 16'666'667), 17);
-    QCOMPARE(FramePacer::DelayMs(0, 16'400'000), 16);
-    QCOMPARE(FramePacer::DelayMs(100, 50), 0);
+  void autoRepeatAndFocusLoss() {
+    QtKeyboard k;
+    TakeKeyPress(k, Key(Qt::Key_Z, Qt::NoModifier, 52, true));
+    QCOMPARE(QueryKey(k.table, 'Z'), std::uint16_t{0x8001});
+    TakeKeyPress(k, Key(Qt::Key_Z, Qt::NoModifier, 52, true), true);
+    QCOMPARE(QueryKey(k.table, 'Z'), std::uint16_t{0x8000});
+    ReleaseEveryKey(k);
+    QCOMPARE(QueryKey(k.table, 'Z'), std::uint16_t{0});
+    QVERIFY(k.down_by_scan_code.empty());
   }
 
   void dialogUnits() {

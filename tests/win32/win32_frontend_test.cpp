@@ -538,7 +538,7 @@ void TestFramesArePaced(Checker& c) {
   OpenFileByPath(app->editor, path);
   std::remove(path.c_str());
   CHECK(c, app->editor.mode == EditorMode::LevelSelect, "the level select runs");
-  const int refresh = DisplayRefreshHz(app->platform.window_dc());
+  const int refresh = static_cast<int>(1'000'000'000 / app->pacer.period_ns);
   const LoopRun run = RunLoopFor(*app, 1000);
   CHECK(c, run.frames >= 1, "level select frames run");
   CHECK(c, run.frames <= run.wall_ms * static_cast<ULONGLONG>(refresh) * 5 / 4000 + 5,

@@ -130,29 +130,20 @@ class ScriptedDialog : public DialogView {
 }  // namespace
 
 void HeadlessPlatform::KeyDown(int virtual_key) {
-  KeyState& k = keys_[virtual_key];
-  if (!k.down) k.pressed_since_query = true;  // a key already down is no new press
-  k.down = true;
+  PressKey(keys_, virtual_key);
 }
 
 void HeadlessPlatform::KeyUp(int virtual_key) {
-  keys_[virtual_key].down = false;
+  ReleaseKey(keys_, virtual_key);
 }
 
 void HeadlessPlatform::KeyTap(int virtual_key) {
-  KeyDown(virtual_key);
-  KeyUp(virtual_key);
+  PressKey(keys_, virtual_key);
+  ReleaseKey(keys_, virtual_key);
 }
 
 std::uint16_t HeadlessPlatform::AsyncKeyState(int virtual_key) {
-  auto it = keys_.find(virtual_key);
-  if (it == keys_.end()) return 0;
-  KeyState& k = it->second;
-  std::uint16_t state = 0;
-  if (k.down) state |= 0x8000;
-  if (k.pressed_since_query) state |= 0x0001;
-  k.pressed_since_query = false;
-  return state;
+  return QueryKey(keys_, virtual_key);
 }
 
 void HeadlessPlatform::WaitUntil(std::uint32_t deadline_ms) {

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/key_table.h"
 #include "core/platform.h"
 
 namespace wellory {
@@ -75,10 +75,6 @@ class HeadlessPlatform : public Platform {
   BoxAnswer AnswerBox(const MessageBoxRequest& request);
 
  private:
-  struct KeyState {
-    bool down = false;
-    bool pressed_since_query = false;
-  };
   struct FileAnswer {
     bool save = false;
     std::optional<std::string> path;
@@ -90,7 +86,7 @@ class HeadlessPlatform : public Platform {
 
   void Fail(const std::string& what);
 
-  std::map<int, KeyState> keys_;
+  KeyTable keys_;  // exactly the script's keys: no auto-repeat, no masking
   bool foreground_ = true;
   std::uint32_t clock_ms_ = 0;
   ScreenSize screen_{1920, 1080};

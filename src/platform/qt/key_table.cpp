@@ -225,64 +225,42 @@ int VirtualKeyFor(const KeyEventInfo& key) {
   return MainKey(key.qt_key);
 }
 
-int KeyTable::Press(const KeyEventInfo& key) {
+int TakeKeyPress(QtKeyboard& keyboard, const KeyEventInfo& key, bool auto_repeat) {
   const int vk_code = VirtualKeyFor(key);
   if (vk_code == 0) return 0;
-  if (key.native_scan_code != 0) {
-    auto it = down_by_scan_code_.find(key.native_scan_code);
-    if (it != down_by_scan_code_.end() && it->second != vk_code) {
-      // The same physical key reads differently now: its old meaning went up.
-      ReleaseKey(it->second);
-    }
-    down_by_scan_code_[key.native_scan_code] = vk_code;
+  if (auto_repeat) {
+    PressKey(keyboard.table, vk_code, true);
+    return vk_code;
   }
-  PressKey(vk_code);
+  if (key.native_scan_code != 0) {
+    auto it = keyboard.down_by_scan_code.find(key.native_scan_code);
+    if (it != keyboard.down_by_scan_code.end() && it->second != vk_code) {
+      // The same physical key reads differently now: its old meaning went up.
+      ReleaseKey(keyboard.table, it->second);
+    }
+    keyboard.down_by_scan_code[key.native_scan_code] = vk_code;
+  }
+  PressKey(keyboard.table, vk_code);
   return vk_code;
 }
 
-int KeyTable::Release(const KeyEventInfo& key) {
+int TakeKeyRelease(QtKeyboard& keyboard, const KeyEventInfo& key) {
   int vk_code = VirtualKeyFor(key);
   if (key.native_scan_code != 0) {
-    auto it = down_by_scan_code_.find(key.native_scan_code);
-    if (it != down_by_scan_code_.end()) {
-      if (it->second != vk_code && vk_code != 0) ReleaseKey(vk_code);
+    auto it = keyboard.down_by_scan_code.find(key.native_scan_code);
+    if (it != keyboard.down_by_scan_code.end()) {
+      if (it->second != vk_code && vk_code != 0) ReleaseKey(keyboard.table, vk_code);
       vk_code = it->second;
-      down_by_scan_code_.erase(it);
+      keyboard.down_by_scan_code.erase(it);
     }
   }
-  if (vk_code != 0) ReleaseKey(vk_code);
+  if (vk_code != 0) ReleaseKey(keyboard.table, vk_code);
   return vk_code;
 }
 
-void KeyTable::PressKey(int virtual_key) {
-  State& s = keys_[virtual_key];
-  if (!s.down) s.pressed_since_query = true;  // a key already down is no new press
-  s.down = true;
-}
-
-void KeyTable::ReleaseKey(int virtual_key) {
-  auto it = keys_.find(virtual_key);
-  if (it != keys_.end()) it->second.down = false;
-}
-
-void KeyTable::ReleaseAll() {
-  for (auto& [code, state] : keys_) state.down = false;
-  down_by_scan_code_.clear();
-}
-
-std::uint16_t KeyTable::Query(int virtual_key) {
-  auto it = keys_.find(virtual_key);
-  if (it == keys_.end()) return 0;
-  std::uint16_t result = 0;
-  if (it->second.down) result |= 0x8000;
-  if (it->second.pressed_since_query) result |= 0x0001;
-  it->second.pressed_since_query = false;
-  return result;
-}
-
-bool KeyTable::IsDown(int virtual_key) const {
-  auto it = keys_.find(virtual_key);
-  return it != keys_.end() && it->second.down;
+void ReleaseEveryKey(QtKeyboard& keyboard) {
+  ReleaseAllKeys(keyboard.table);
+  keyboard.down_by_scan_code.clear();
 }
 
 }  // namespace wellory::qt

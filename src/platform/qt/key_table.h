@@ -1,11 +1,13 @@
-// The keyboard as the core polls it: key events from the window system kept
-// as a table of virtual keys with GetAsyncKeyState's contract.
+// Qt's key events as the core's virtual keys: the key codes, the keypad in
+// both of its NumLock forms, and the physical key behind each release.
 #pragma once
 
 #include <cstdint>
 #include <map>
 
 #include <Qt>
+
+#include "core/key_table.h"
 
 namespace wellory::qt {
 
@@ -47,33 +49,19 @@ struct KeyEventInfo {
 // its release.
 int VirtualKeyFor(const KeyEventInfo& key);
 
-class KeyTable {
- public:
-  // A key went down or up. Auto-repeat events are the caller's to drop.
-  // Returns the virtual key it was taken as (0: none).
-  int Press(const KeyEventInfo& key);
-  int Release(const KeyEventInfo& key);
-  // By virtual key, for callers that already know it.
-  void PressKey(int virtual_key);
-  void ReleaseKey(int virtual_key);
-  // Every key up: the window lost the keyboard, so no release would reach it.
-  void ReleaseAll();
-
-  // GetAsyncKeyState: 0x8000 while down, 0x0001 when pressed since the
-  // previous query of this key; the query clears the 0x0001 bit.
-  std::uint16_t Query(int virtual_key);
-  bool IsDown(int virtual_key) const;
-
- private:
-  struct State {
-    bool down = false;
-    bool pressed_since_query = false;
-  };
-  std::map<int, State> keys_;
-  // The virtual key each physical key went down as, so that its release
-  // finds the same key even when its meaning changed in between (NumLock,
-  // Shift on a digit).
-  std::map<std::uint32_t, int> down_by_scan_code_;
+// A Qt key event into the core's key table, remembering the virtual key
+// each physical key went down as, so that its release finds the same key
+// even when its meaning changed in between (NumLock, Shift on a digit).
+struct QtKeyboard {
+  KeyTable table;
+  std::map<std::uint32_t, int> down_by_scan_code;
 };
+
+// A key went down (auto_repeat: the window system repeats a held key) or up.
+// Returns the virtual key it was taken as (0: none).
+int TakeKeyPress(QtKeyboard& keyboard, const KeyEventInfo& key, bool auto_repeat = false);
+int TakeKeyRelease(QtKeyboard& keyboard, const KeyEventInfo& key);
+// Every key up: the window lost the keyboard, so no release would reach it.
+void ReleaseEveryKey(QtKeyboard& keyboard);
 
 }  // namespace wellory::qt

@@ -5,9 +5,12 @@
 #include <thread>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
@@ -17,6 +20,7 @@
 #include "app/frame_loop.h"
 #include "core/editor.h"
 #include "editor_window.h"
+#include "file_dialog.h"
 #include "modal.h"
 
 namespace wellory::qt {
@@ -50,7 +54,9 @@ unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-QtPlatform::QtPlatform() {
+QtPlatform::QtPlatform()
+    : file_directory_(QDir::currentPath()), settler_([this] { OnResizeSettled(); }) {
+  KeepNoToolkitSettings();
   clock_.start();
   frame_timer_.setTimerType(Qt::PreciseTimer);
   frame_timer_.setSingleShot(true);
@@ -93,8 +99,8 @@ void QtPlatform::Start() {
   if (!editor_) return;
   SyncMenus();
   QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+  pacer_ = MakeFramePacer(screen ? screen->refreshRate() : 0.0, NowNs());
   if (screen) {
-    pacer_.SetRefreshRate(screen->refreshRate());
     // Centred on the screen, as the editor opens.
     const QRect g = screen->geometry();
     const QSize outer = window_->size();
@@ -104,8 +110,8 @@ void QtPlatform::Start() {
   window_->show();
   window_->view()->setFocus();
   started_ = true;
-  pacer_.Reset(NowNs());
-  if (automatic_frames_) ScheduleNext(NowNs());
+  pacer_.due_ns = NowNs();
+  if (automatic_frames_) ScheduleNext();
 }
 
 void QtPlatform::SetAutomaticFrames(bool automatic) {
@@ -113,8 +119,8 @@ void QtPlatform::SetAutomaticFrames(bool automatic) {
   if (!automatic) {
     frame_timer_.stop();
   } else if (started_ && !destroyed_) {
-    pacer_.Reset(NowNs());
-    ScheduleNext(NowNs());
+    pacer_.due_ns = NowNs();
+    ScheduleNext();
   }
 }
 
@@ -134,24 +140,27 @@ bool QtPlatform::RunFrameNow() {
 
 void QtPlatform::Tick() {
   if (destroyed_ || !automatic_frames_) return;
-  if (RunFrameNow()) {
-    if (destroyed_) return;
-    ScheduleNext(pacer_.FrameDone(NowNs()));
-  } else {
-    // Paused by a modal loop: look again a refresh later, and start a fresh
-    // rhythm then.
-    const std::int64_t now = NowNs();
-    pacer_.Reset(now + pacer_.period_ns());
-    ScheduleNext(pacer_.due_ns());
+  if (!FrameAllowed()) {
+    // Paused by a modal loop: look again a refresh later. The frame that
+    // follows is late, so the pacer starts a fresh rhythm from it.
+    frame_timer_.start(static_cast<int>(pacer_.period_ns / kNsPerMs));
+    return;
   }
+  if (!FramesArePaced(editor_->mode) || TakeFrame(pacer_, NowNs())) {
+    RunFrameNow();
+    if (destroyed_) return;
+  }
+  ScheduleNext();
 }
 
-void QtPlatform::ScheduleNext(std::int64_t due_ns) {
-  frame_timer_.start(FramePacer::DelayMs(NowNs(), due_ns));
+void QtPlatform::ScheduleNext() {
+  const bool paced = editor_ && FramesArePaced(editor_->mode);
+  frame_timer_.start(paced ? MsUntilFrame(pacer_, NowNs()) : 0);
 }
 
-double QtPlatform::Dpr() const {
-  return window_ ? window_->devicePixelRatioF() : 1.0;
+void QtPlatform::EndModal() {
+  --modal_depth_;
+  MaskHeldKeys(keys_.table);
 }
 
 void QtPlatform::OpenFile(const QString& path) {
@@ -161,11 +170,18 @@ void QtPlatform::OpenFile(const QString& path) {
     QTimer::singleShot(50, this, [this, path] { OpenFile(path); });
     return;
   }
+  NoteFileUsed(path);
   const QByteArray native = QFile::encodeName(path);
   const std::filesystem::path file(
       std::string(native.constData(), static_cast<std::size_t>(native.size())));
   CallCore([&] { OpenFileByPath(*editor_, file); });
   SyncMenus();
+}
+
+void QtPlatform::NoteFileUsed(const QString& path) {
+  // The next file dialog opens where this file is, as a desktop's own
+  // dialogs do.
+  file_directory_ = QFileInfo(path).absolutePath();
 }
 
 // --- window events ---
@@ -180,12 +196,14 @@ void QtPlatform::OnCommand(int command) {
 void QtPlatform::OnMouse(MouseMessage message, QPointF position, Qt::MouseButtons buttons,
                          Qt::KeyboardModifiers modifiers) {
   if (!editor_ || destroyed_ || core_depth_ > 0) return;
-  const double dpr = Dpr();
-  const double fx = std::floor(position.x() * dpr);
-  const double fy = std::floor(position.y() * dpr);
-  const QSize client = window_->view()->size() * dpr;
-  // Mouse messages come only while the pointer is over the client area.
-  if (!(fx >= 0 && fy >= 0 && fx < client.width() && fy < client.height())) return;
+  // One frame pixel per logical pixel, whatever the screen's density.
+  const double fx = std::floor(position.x());
+  const double fy = std::floor(position.y());
+  // Mouse messages come only while the pointer is over the picture.
+  const QSize view = window_->view()->size();
+  const int width = std::min(view.width(), editor_->client_width);
+  const int height = std::min(view.height(), editor_->client_height);
+  if (!(fx >= 0 && fy >= 0 && fx < width && fy < height)) return;
   const int x = static_cast<int>(fx);
   const int y = static_cast<int>(fy);
   const unsigned flags = MouseFlags(buttons, modifiers);
@@ -203,31 +221,47 @@ void QtPlatform::OnCloseRequested() {
 
 void QtPlatform::OnWindowResized(QSize old_size, QSize new_size, bool requested) {
   if (!editor_ || destroyed_ || !window_) return;
-  const double dpr = Dpr();
-  const QSize client = window_->view()->size();
+  const QSize area = window_->view()->size();
   if (requested) {
     // Our own resize. If the client area came out other than asked (a menu
     // bar that wrapped, say), make up the difference once.
     const QSize want = window_->requested_client_size();
-    if (want.isValid() && client != want && client.width() == want.width()) {
-      window_->resize(new_size.width(), new_size.height() + (want.height() - client.height()));
+    if (want.isValid() && area != want && area.width() == want.width()) {
+      window_->resize(new_size.width(), new_size.height() + (want.height() - area.height()));
     }
     return;
   }
-  // Resized by the user or the window system: keep the proportion. When only
-  // the height changed the height drives, otherwise the width.
-  int width_px = static_cast<int>(std::lround(client.width() * dpr));
-  if (old_size.isValid() && old_size.width() == new_size.width() &&
-      old_size.height() != new_size.height()) {
-    int height_px = static_cast<int>(std::lround(client.height() * dpr));
-    if (height_px > kFrameHeight) height_px = kFrameHeight;
-    width_px = height_px * kFrameWidth / kFrameHeight;
+  // Sized by the window manager: the user drags an edge or a corner, or the
+  // window was maximised. The window follows; the picture fits inside it
+  // until the drag settles.
+  if (!settler_.dragging()) {
+    drag_start_area_ = old_size.isValid() ? area - (new_size - old_size) : area;
+    drag_start_geometry_ = window_->rest_geometry();
   }
-  if (core_depth_ > 0) {
-    pending_size_width_ = width_px;
+  settler_.SizeChanged();
+  if (window_->isMaximized() || window_->isFullScreen()) {
+    settler_.SettleNow();
     return;
   }
-  ApplySize(width_px);
+  const ClientSize fit{area.width(), area.height()};
+  if (core_depth_ > 0) return;  // the next change or the settling fits it
+  CallCore([&] { FitPictureToArea(*editor_, fit); });
+}
+
+void QtPlatform::OnResizeSettled() {
+  if (!editor_ || destroyed_ || !window_) return;
+  const QSize area = window_->view()->size();
+  const int width = SettledClientWidth({drag_start_area_.width(), drag_start_area_.height()},
+                                       {area.width(), area.height()});
+  // The edge opposite the dragged one stays where it is.
+  const QRect now = window_->geometry();
+  window_->KeepEdgesOnNextResize(now.left() != drag_start_geometry_.left(),
+                                 now.top() != drag_start_geometry_.top());
+  if (core_depth_ > 0) {
+    pending_size_width_ = width;
+    return;
+  }
+  ApplySize(width);
 }
 
 void QtPlatform::ApplySize(int client_width_px) {
@@ -237,11 +271,16 @@ void QtPlatform::ApplySize(int client_width_px) {
 
 void QtPlatform::OnWindowDeactivated() {
   // Releases that happen elsewhere never reach us: no key may stick.
-  keys_.ReleaseAll();
+  ReleaseEveryKey(keys_);
 }
 
 bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::Hide && qobject_cast<QMenu*>(watched)) {
+    // A menu of the menu bar closed (the context menu ends in EndModal).
+    MaskHeldKeys(keys_.table);
+    return false;
+  }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   // Key events reach the window system's window first and then the widgets;
   // only the widgets' deliveries count.
@@ -256,9 +295,9 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   last_key_type_ = static_cast<int>(type);
   last_key_code_ = key->key();
   last_key_timestamp_ = key->timestamp();
-  if (key->isAutoRepeat()) return false;  // holding a key is one press
   if (type == QEvent::KeyRelease) {
-    keys_.Release(InfoOf(*key));  // wherever it happens
+    // X11 repeats a held key as releases and presses; only the real one counts.
+    if (!key->isAutoRepeat()) TakeKeyRelease(keys_, InfoOf(*key));  // wherever it happens
     return false;
   }
   // Presses count while the main window has the keyboard and nothing modal
@@ -267,7 +306,7 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   if (!window_->isActiveWindow() || QApplication::activePopupWidget() ||
       QApplication::activeModalWidget())
     return false;
-  keys_.Press(InfoOf(*key));
+  TakeKeyPress(keys_, InfoOf(*key), key->isAutoRepeat());
   return false;
 }
 
@@ -277,12 +316,13 @@ ScreenSize QtPlatform::Screen() {
   QScreen* screen =
       window_ && window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
   if (!screen) return {kFrameWidth, kFrameHeight + 80};
-  const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+  // In logical pixels: the frame is sized in them.
+  const QSize size = screen->geometry().size();
   return {size.width(), size.height()};
 }
 
 std::uint16_t QtPlatform::AsyncKeyState(int virtual_key) {
-  return keys_.Query(virtual_key);
+  return QueryKey(keys_.table, virtual_key);
 }
 
 bool QtPlatform::IsForeground() {
@@ -319,12 +359,7 @@ void QtPlatform::SetTitle(const std::string& title) {
 
 void QtPlatform::SetClientSize(int width, int height) {
   if (!window_) return;
-  const double dpr = Dpr();
-  const QSize logical(static_cast<int>(std::lround(width / dpr)),
-                      static_cast<int>(std::lround(height / dpr)));
-  window_->view()->setMaximumSize(
-      QSize(static_cast<int>(kFrameWidth / dpr), static_cast<int>(kFrameHeight / dpr)));
-  window_->SetClientSize(logical);
+  window_->SetClientSize(QSize(width, height));
 }
 
 void QtPlatform::SyncMenus() {
@@ -353,13 +388,10 @@ std::optional<int> QtPlatform::TrackContextMenu(int client_x, int client_y) {
   if (!window_ || destroyed_) return std::nullopt;
   SyncMenus();
   ShowLastFrame();
-  const double dpr = Dpr();
-  const QPoint local(static_cast<int>(std::floor(client_x / dpr)),
-                     static_cast<int>(std::floor(client_y / dpr)));
-  const QPoint global = window_->view()->mapToGlobal(local);
+  const QPoint global = window_->view()->mapToGlobal(QPoint(client_x, client_y));
   ++modal_depth_;
   QAction* chosen = window_->context_menu()->exec(global);
-  --modal_depth_;
+  EndModal();
   const int command = CommandOf(chosen);
   if (command == 0) return std::nullopt;
   return command;
@@ -369,15 +401,16 @@ BoxAnswer QtPlatform::ShowMessageBox(const MessageBoxRequest& request) {
   ShowLastFrame();
   ++modal_depth_;
   const BoxAnswer answer = qt::ShowMessageBox(window_.get(), request);
-  --modal_depth_;
+  EndModal();
   return answer;
 }
 
 std::optional<std::string> QtPlatform::ShowFileDialog(const FileDialogRequest& request) {
   ShowLastFrame();
   ++modal_depth_;
-  auto path = qt::ShowFileDialog(window_.get(), request, last_directory_);
-  --modal_depth_;
+  auto path = qt::ShowFileDialog(window_.get(), request, file_directory_);
+  EndModal();
+  if (path) NoteFileUsed(QFile::decodeName(QByteArray::fromStdString(*path)));
   return path;
 }
 
@@ -386,14 +419,14 @@ void QtPlatform::RunDialog(const DialogTemplate& dialog, const DialogHandler& ha
   ++modal_depth_;
   const QPoint origin = window_ ? window_->view()->mapToGlobal(QPoint(0, 0)) : QPoint();
   RunTemplateDialog(window_.get(), origin, dialog, handler);
-  --modal_depth_;
+  EndModal();
 }
 
 void QtPlatform::DestroyMainWindow() {
   if (destroyed_) return;
   destroyed_ = true;
   frame_timer_.stop();
-  keys_.ReleaseAll();
+  ReleaseEveryKey(keys_);
   if (window_) {
     window_->AllowClose();
     window_->hide();

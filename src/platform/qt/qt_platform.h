@@ -10,15 +10,17 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "core/frame_pacer.h"
 #include "core/platform.h"
-#include "frame_pacer.h"
 #include "key_table.h"
 #include "menu_binding.h"
+#include "resize_settler.h"
 
 namespace wellory {
 struct Editor;
@@ -43,6 +45,8 @@ class QtPlatform : public QObject, public Platform {
 
   // Opens a file named on the command line or dropped on the window.
   void OpenFile(const QString& path);
+  // Where the next file dialog opens.
+  const QString& file_directory() const { return file_directory_; }
 
   // Frames run by themselves at the refresh rate unless switched off (tests
   // then call RunFrameNow).
@@ -56,7 +60,9 @@ class QtPlatform : public QObject, public Platform {
   void SetQuitOnDestroy(bool quit) { quit_on_destroy_ = quit; }
 
   MainWindow* window() const { return window_.get(); }
-  KeyTable& keys() { return keys_; }
+  // A resize by the window manager under way, not settled yet.
+  bool resizing() const { return settler_.dragging(); }
+  QtKeyboard& keys() { return keys_; }
   const FramePacer& pacer() const { return pacer_; }
   long frames_run() const { return frames_run_; }
   bool destroyed() const { return destroyed_; }
@@ -97,9 +103,12 @@ class QtPlatform : public QObject, public Platform {
   void CallCore(F&& f);
   void RunDeferred();
   void Tick();
-  void ScheduleNext(std::int64_t due_ns);
+  void ScheduleNext();
+  // A modal loop of ours has ended: keys held through it count as up.
+  void EndModal();
   std::int64_t NowNs() const { return clock_.nsecsElapsed(); }
-  double Dpr() const;
+  void OnResizeSettled();
+  void NoteFileUsed(const QString& path);
   // The picture a repaint shows while a modal loop runs: the last frame drawn.
   void ShowLastFrame();
   void SyncMenus();
@@ -110,12 +119,14 @@ class QtPlatform : public QObject, public Platform {
   MenuBinding bar_binding_;
   MenuBinding popup_binding_;
   bool menus_bound_ = false;
-  KeyTable keys_;
+  QtKeyboard keys_;
   FramePacer pacer_;
   QElapsedTimer clock_;
   QTimer frame_timer_;
   const FrameBuffer* last_frame_ = nullptr;
-  QString last_directory_;
+  // Where the file dialogs open: the folder of the last file loaded or
+  // saved in this run, the working directory at first.
+  QString file_directory_;
 
   int core_depth_ = 0;   // nested calls into the core under way
   int modal_depth_ = 0;  // modal loops we run
@@ -125,6 +136,9 @@ class QtPlatform : public QObject, public Platform {
   bool quit_on_destroy_ = true;
   long frames_run_ = 0;
   std::optional<int> pending_size_width_;  // a resize that came while the core was busy
+  ResizeSettler settler_;
+  QSize drag_start_area_;      // the picture area when the drag began
+  QRect drag_start_geometry_;  // and the window's place
   bool pending_close_ = false;
 
   // The last key event seen, so that one event passed along a chain of

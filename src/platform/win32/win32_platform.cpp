@@ -22,12 +22,6 @@ static_assert(sizeof(PaletteEntry) == sizeof(RGBQUAD), "palette entries are RGBQ
 
 namespace {
 
-LONGLONG Now() {
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart;
-}
-
 Win32App* AppOf(HWND window) {
   return reinterpret_cast<Win32App*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
@@ -115,21 +109,18 @@ void SizeWindowForClient(HWND window, int width, int height,
 // --- pacing -------------------------------------------------------------
 
 int DisplayRefreshHz(HDC dc) {
-  const int hz = dc ? GetDeviceCaps(dc, VREFRESH) : 0;
-  // 0 and 1 stand for the hardware's default rate.
-  if (hz <= 1 || hz > 1000) return 60;
-  return hz;
+  return dc ? GetDeviceCaps(dc, VREFRESH) : 0;
 }
 
-FramePacer MakeFramePacer(int refresh_hz) {
-  FramePacer pacer;
+std::int64_t NowNs() {
+  LARGE_INTEGER counter;
   LARGE_INTEGER frequency;
+  QueryPerformanceCounter(&counter);
   QueryPerformanceFrequency(&frequency);
-  pacer.ticks_per_second = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
-  pacer.period = pacer.ticks_per_second / (refresh_hz > 0 ? refresh_hz : 60);
-  if (pacer.period <= 0) pacer.period = 1;
-  pacer.next_due = Now();
-  return pacer;
+  const std::int64_t ticks = counter.QuadPart;
+  const std::int64_t per_second = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
+  // Whole seconds and the rest apart, so that the product cannot overflow.
+  return ticks / per_second * 1'000'000'000 + ticks % per_second * 1'000'000'000 / per_second;
 }
 
 // --- the platform -------------------------------------------------------
@@ -326,7 +317,7 @@ void StartWin32Editor(Win32App& app, int show_command) {
   DragAcceptFiles(window, TRUE);
   ShowWindow(window, show_command);
   UpdateWindow(window);
-  app.pacer = MakeFramePacer(DisplayRefreshHz(app.platform.window_dc()));
+  app.pacer = MakeFramePacer(DisplayRefreshHz(app.platform.window_dc()), NowNs());
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -415,18 +406,13 @@ int RunMainLoop(Win32App& app) {
     // The start-up animation paces its own frames; every other mode draws
     // one frame per display refresh and leaves the thread idle in between,
     // waking at once for any message.
-    if (app.editor.mode != EditorMode::Attract) {
-      const LONGLONG now = Now();
-      FramePacer& pacer = app.pacer;
-      if (now < pacer.next_due) {
-        const LONGLONG ticks = pacer.next_due - now;
-        const LONGLONG ms = (ticks * 1000 + pacer.ticks_per_second - 1) / pacer.ticks_per_second;
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(ms), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
+    if (FramesArePaced(app.editor.mode)) {
+      const std::int64_t now = NowNs();
+      if (!TakeFrame(app.pacer, now)) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(MsUntilFrame(app.pacer, now)),
+                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         continue;
       }
-      pacer.next_due += pacer.period;
-      if (pacer.next_due < now) pacer.next_due = now;
     }
     RunFrame(app.editor);
   }

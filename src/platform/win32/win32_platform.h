@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "core/editor.h"
+#include "core/frame_pacer.h"
 #include "core/platform.h"
 
 namespace wellory {
@@ -37,16 +38,11 @@ FrameMetrics MeasuredFrameMetrics(HWND window);
 void SizeWindowForClient(HWND window, int width, int height,
                          const std::function<bool()>& still_wanted = {});
 
-// Paces the frames outside the start-up animation to the display's refresh,
-// waiting for messages in between.
-struct FramePacer {
-  LONGLONG ticks_per_second = 1;
-  LONGLONG period = 1;  // ticks per frame
-  LONGLONG next_due = 0;
-};
-FramePacer MakeFramePacer(int refresh_hz);
-// The display's refresh rate in Hz (60 when the device does not say).
+// The display's refresh rate in Hz as the device reports it (0 or 1: the
+// hardware's default, which the pacer takes as 60 Hz).
 int DisplayRefreshHz(HDC dc);
+// The performance counter in nanoseconds, the pacer's clock.
+std::int64_t NowNs();
 
 class Win32Platform : public Platform {
  public:
