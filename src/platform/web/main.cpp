@@ -83,13 +83,17 @@ EMSCRIPTEN_KEEPALIVE const char* wellory_key_map() {
   return map.c_str();
 }
 
-// One animation callback of the page: runs a frame when one is due. Returns
-// whether it ran.
-EMSCRIPTEN_KEEPALIVE int wellory_tick() {
+// The display's refresh rate, as the page measured it from its callbacks.
+EMSCRIPTEN_KEEPALIVE void wellory_refresh_rate(double hz) {
+  if (app != nullptr) app->platform.SetRefreshRate(hz);
+}
+
+// One animation callback of the page, at callback_ms of the page's clock:
+// runs a frame when one is due. Returns whether it ran.
+EMSCRIPTEN_KEEPALIVE int wellory_tick(double callback_ms) {
   if (!Running()) return 0;
   app->platform.TakeKeyEvents();
-  if (app->editor.mode == wellory::EditorMode::Attract && !app->platform.AttractFrameDue())
-    return 0;
+  if (!app->platform.FrameDue(app->editor.mode, callback_ms)) return 0;
   wellory::RunFrame(app->editor);
   return 1;
 }

@@ -144,11 +144,22 @@ void WebPlatform::TakeKeyEvents() {
       const int kind = events[3 * i];
       const int key = events[3 * i + 1];
       const bool repeat = events[3 * i + 2] != 0;
-      (void)kind;
-      (void)key;
-      (void)repeat;
-      // The core's key table takes these (press, release, all lost, modal
-      // ended) once it exists.
+      switch (kind) {
+        case kKeyPress:
+          PressKey(keys_, key, repeat);
+          break;
+        case kKeyRelease:
+          ReleaseKey(keys_, key);
+          break;
+        case kKeysLost:
+          ReleaseAllKeys(keys_);
+          break;
+        case kModalEnded:
+          MaskHeldKeys(keys_);
+          break;
+        default:
+          break;
+      }
     }
     if (count < kMaxKeyEvents) return;
   }
@@ -156,7 +167,26 @@ void WebPlatform::TakeKeyEvents() {
 
 void WebPlatform::AfterModal() {
   TakeKeyEvents();
-  // The core's key table masks the keys still down here.
+  MaskHeldKeys(keys_);
+}
+
+void WebPlatform::SetRefreshRate(double hz) {
+  refresh_hz_ = hz;
+  if (pacer_started_) pacer_ = MakeFramePacer(hz, pacer_.due_ns);
+}
+
+bool WebPlatform::FrameDue(EditorMode mode, double callback_ms) {
+  if (!FramesArePaced(mode)) return AttractFrameDue();
+  if (!(callback_ms >= 0.0 && callback_ms < 9.0e9)) return true;
+  // Callbacks come once per refresh, each a little early or late against
+  // the pacer's exact rhythm; half a period of slack keeps one frame per
+  // callback at the display's rate.
+  const auto now_ns = static_cast<std::int64_t>(callback_ms * 1e6);
+  if (!pacer_started_) {
+    pacer_ = MakeFramePacer(refresh_hz_, now_ns);
+    pacer_started_ = true;
+  }
+  return TakeFrame(pacer_, now_ns + pacer_.period_ns / 2);
 }
 
 bool WebPlatform::AttractFrameDue() {
@@ -172,8 +202,8 @@ ScreenSize WebPlatform::Screen() {
   return {PageScreenWidth(), PageScreenHeight()};
 }
 
-std::uint16_t WebPlatform::AsyncKeyState(int) {
-  return 0;
+std::uint16_t WebPlatform::AsyncKeyState(int virtual_key) {
+  return QueryKey(keys_, virtual_key);
 }
 
 bool WebPlatform::IsForeground() {

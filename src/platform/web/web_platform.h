@@ -9,22 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "core/editor.h"
+#include "core/frame_pacer.h"
+#include "core/key_table.h"
 #include "core/menu_model.h"
 #include "core/platform.h"
-
-namespace wellory {
-struct Editor;
-}
 
 namespace wellory::web {
 
 class WebPlatform : public Platform {
  public:
-  // The page's key events since the last call, applied to the key state in
+  // The page's key events since the last call, applied to the key table in
   // the order they came. Called before the core runs anything.
   void TakeKeyEvents();
-  // Whether the start-up animation's last frame has had its minimum time.
-  bool AttractFrameDue();
+  // The display's refresh rate as the page measured it (0: unknown).
+  void SetRefreshRate(double hz);
+  // Whether an animation callback at callback_ms (the page's clock) runs a
+  // frame: the pacer decides, except in the start-up animation, which waits
+  // for its own minimum frame time.
+  bool FrameDue(EditorMode mode, double callback_ms);
   bool destroyed() const { return destroyed_; }
 
   // --- Platform ---
@@ -53,7 +56,12 @@ class WebPlatform : public Platform {
   // A modal interaction has ended: keys still down count as up until
   // released.
   void AfterModal();
+  bool AttractFrameDue();
 
+  KeyTable keys_;
+  FramePacer pacer_;
+  double refresh_hz_ = 0.0;  // unknown until the page has measured it
+  bool pacer_started_ = false;
   const Menu* main_menu_ = nullptr;
   const Menu* popup_menu_ = nullptr;
   int client_width_ = 0;

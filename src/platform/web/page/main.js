@@ -94,9 +94,22 @@ function readStatus() {
 
 // --- frames ---
 
-function onAnimationFrame() {
+// The display's refresh rate, from the median time between the first
+// callbacks; the pacer takes it as a desktop front end takes the screen's.
+const callbackTimes = [];
+function measureRefresh(time) {
+  if (callbackTimes.length > 40) return;
+  callbackTimes.push(time);
+  if (callbackTimes.length <= 40) return;
+  const gaps = callbackTimes.slice(1).map((t, i) => t - callbackTimes[i]).sort((a, b) => a - b);
+  const median = gaps[gaps.length >> 1];
+  if (median > 0) module.ccall('wellory_refresh_rate', null, ['number'], [1000 / median]);
+}
+
+function onAnimationFrame(time) {
   if (ended) return;
   requestAnimationFrame(onAnimationFrame);
+  if (!busy) measureRefresh(time);
   if (busy || menus.isOpen()) return;
   if (waiting.length > 0) {
     runWaiting();
@@ -106,7 +119,7 @@ function onAnimationFrame() {
   busy = true;
   let ran;
   try {
-    ran = module.ccall('wellory_tick', 'number', [], [], { async: true });
+    ran = module.ccall('wellory_tick', 'number', ['number'], [time], { async: true });
   } catch (error) {
     busy = false;
     console.error(error);
@@ -283,7 +296,6 @@ function onKeyDown(event) {
     if (!busy && menus.openByLetter(event)) event.preventDefault();
     return;
   }
-  if (busy) return;
   const taken = keys.press(event.code, event.repeat);
   // The browser's own use of the editor's keys (Backspace, F1, Space and
   // the arrows scrolling) gives way while the editor has the keyboard.
