@@ -179,6 +179,23 @@ class PageTest(unittest.TestCase):
             "return document.querySelector('.menu-item') === null"), what="no menu")
         self.let_frames_pass()
 
+    def key(self, kind, key, code, virtual_key, repeat=False):
+        """A key event as the keyboard sends it (kind: down, repeat or up)."""
+        event = {"type": "keyUp" if kind == "up" else ("keyDown" if len(key) == 1 else "rawKeyDown"),
+                 "key": key, "code": code, "windowsVirtualKeyCode": virtual_key,
+                 "autoRepeat": kind == "repeat"}
+        if len(key) == 1 and kind != "up":
+            event["text"] = key
+        self.d.execute_cdp_cmd("Input.dispatchKeyEvent", event)
+
+    def key_log(self):
+        return self.d.execute_script("return window.welloryStats.keys")
+
+    def frames_between(self, first, last):
+        """Frames that ran between two logged key events (indexes in the log)."""
+        log = self.key_log()
+        return log[last][3] - log[first][3]
+
     def menu_title(self, text):
         return self.d.find_element(By.CSS_SELECTOR, '.menu-title[data-text="%s"]' % text)
 
@@ -282,6 +299,105 @@ class PageTest(unittest.TestCase):
         self.let_frames_pass()
         self.assertEqual(self.d.find_elements(By.CSS_SELECTOR, ".menu-popup"), [])
         self.assert_canvas_equals(os.path.join(folder, "rotated.png"))
+
+    def test_an_arrow_held_moves_the_shape_once_per_frame(self):
+        self.open_page("?demo")
+        self.open_level(6)
+        self.key("down", "ArrowRight", "ArrowRight", 39)
+        self.let_frames_pass(30)
+        self.key("up", "ArrowRight", "ArrowRight", 39)
+        self.let_frames_pass()
+        held = self.frames_between(0, 1)
+        self.assertGreaterEqual(held, 30)
+        folder = replay("moved", open_level_steps(scratch_path("demo.118"), 6) +
+                        ["key down RIGHT", "frame %d" % held, "key up RIGHT", "frame 3", "dump frame moved.png"])
+        self.assert_canvas_equals(os.path.join(folder, "moved.png"))
+
+    def test_a_key_held_with_auto_repeat_turns_the_shape_once(self):
+        self.open_page("?demo")
+        self.open_level(6)
+        self.key("down", "z", "KeyZ", 90)
+        self.let_frames_pass(3)
+        for _ in range(10):
+            self.key("repeat", "z", "KeyZ", 90)
+            self.let_frames_pass(1)
+        self.key("up", "z", "KeyZ", 90)
+        self.let_frames_pass()
+        self.assertEqual(sum(1 for e in self.key_log() if e[0] == "down" and e[2]), 10)
+        folder = replay("turned", open_level_steps(scratch_path("demo.118"), 6) +
+                        ["key down Z", "frame 2", "key up Z", "frame 3", "dump frame turned.png"])
+        self.assert_canvas_equals(os.path.join(folder, "turned.png"))
+
+    def test_a_menus_letter_never_reaches_the_shape(self):
+        self.open_page("?demo")
+        self.open_level(6)
+        # Alt+T, K, X: Tools > Kaleidoscope > 2-Axis Mirror, with the X held
+        # on (and repeating) after the menu has closed. X alone turns the shape.
+        ActionChains(self.d).key_down(Keys.ALT).send_keys("t").key_up(Keys.ALT).send_keys("k").perform()
+        wait_until(lambda: self.d.find_elements(
+            By.CSS_SELECTOR, '.menu-popup .menu-item[data-command="%d"]' % MIRROR_2_AXIS), what="the submenu")
+        self.key("down", "x", "KeyX", 88)
+        wait_until(lambda: not self.d.find_elements(By.CSS_SELECTOR, ".menu-popup"), what="the menu to close")
+        for _ in range(8):
+            self.key("repeat", "x", "KeyX", 88)
+            self.let_frames_pass(1)
+        self.key("up", "x", "KeyX", 88)
+        self.let_frames_pass()
+        folder = replay("mirrored", open_level_steps(scratch_path("demo.118"), 6) +
+                        ["command %d" % MIRROR_2_AXIS, "frame 3", "dump frame mirrored.png"])
+        self.assert_canvas_equals(os.path.join(folder, "mirrored.png"))
+
+    def test_a_key_down_through_a_menu_counts_only_after_its_release(self):
+        self.open_page("?demo")
+        self.open_level(6)
+        self.key("down", "ArrowLeft", "ArrowLeft", 37)
+        self.let_frames_pass(10)
+        self.click_canvas_at(300, 200, button="right")
+        wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, ".menu-popup"), what="the context menu")
+        ActionChains(self.d).move_to_element(self.menu_entry("Rotate")).perform()
+        ActionChains(self.d).move_to_element(self.menu_item(ROTATE_90)).click().perform()
+        # Still down, and no new press: the shape stays where the menu left it.
+        self.let_frames_pass(20)
+        self.key("up", "ArrowLeft", "ArrowLeft", 37)
+        self.let_frames_pass()
+        menu_frame = self.d.execute_script("return window.welloryStats.contextMenus")[-1] + 1
+        held = menu_frame - self.key_log()[0][3]
+        self.assertGreaterEqual(held, 10)
+        folder = replay("masked", open_level_steps(scratch_path("demo.118"), 6) +
+                        ["key down LEFT", "frame %d" % (held - 1), "answer menu %d" % ROTATE_90,
+                         "mouse rdown 300 200 2", "frame 1", "key up LEFT", "frame 3", "dump frame masked.png"])
+        self.assert_canvas_equals(os.path.join(folder, "masked.png"))
+
+    def test_every_key_is_released_when_the_page_loses_focus(self):
+        self.open_page("?demo")
+        self.open_level(6)
+        self.key("down", "ArrowDown", "ArrowDown", 40)
+        self.let_frames_pass(10)
+        self.d.execute_script("window.dispatchEvent(new Event('blur'))")
+        self.let_frames_pass(10)
+        held = self.frames_between(0, 1)
+        self.key("up", "ArrowDown", "ArrowDown", 40)
+        self.let_frames_pass()
+        folder = replay("released", open_level_steps(scratch_path("demo.118"), 6) +
+                        ["key down DOWN", "frame %d" % held, "key up DOWN", "frame 3", "dump frame released.png"])
+        self.assert_canvas_equals(os.path.join(folder, "released.png"))
+
+    def test_the_editors_keys_keep_the_page_still(self):
+        self.open_page("?demo")
+        self.open_level(6)
+        # Space, the arrows and Backspace would scroll or go back; the page
+        # does neither while the editor has the keyboard.
+        script = """
+            const seen = [];
+            window.addEventListener('keydown', (e) => seen.push([e.code, e.defaultPrevented]));
+            window.seenKeys = seen;"""
+        self.d.execute_script(script)
+        for key, code, vk in [(" ", "Space", 32), ("Backspace", "Backspace", 8), ("F1", "F1", 112),
+                              ("PageDown", "PageDown", 34), ("F5", "F5", 116)]:
+            self.key("down", key, code, vk)
+            self.key("up", key, code, vk)
+        seen = dict(self.d.execute_script("return window.seenKeys"))
+        self.assertEqual(seen, {"Space": True, "Backspace": True, "F1": True, "PageDown": True, "F5": False})
 
     def test_grayed_items_do_nothing(self):
         self.open_page()

@@ -26,7 +26,10 @@ const offscreen = document.createElement('canvas');
 const offscreenContext = offscreen.getContext('2d', { alpha: false });
 
 // Figures for scripts/bench-web.sh.
-const stats = { frames: 0, frameMs: [], firstFrameAt: 0 };
+// Figures for scripts/bench-web.sh, and for the tests the frame count at
+// which each key event reached the core's queue and each context menu
+// opened.
+const stats = { frames: 0, frameMs: [], firstFrameAt: 0, keys: [], contextMenus: [] };
 window.welloryStats = stats;
 
 const keys = createKeys();
@@ -223,6 +226,7 @@ const page = {
   },
   setMenus: (bar, popup) => menus.setModels(bar, popup),
   trackContextMenu(x, y) {
+    stats.contextMenus.push(stats.frames);
     const r = canvas.getBoundingClientRect();
     return menus.openContext(r.left + x, r.top + y);
   },
@@ -297,6 +301,7 @@ function onKeyDown(event) {
     return;
   }
   const taken = keys.press(event.code, event.repeat);
+  if (taken && stats.keys.length < 1000) stats.keys.push(['down', event.code, event.repeat, stats.frames]);
   // The browser's own use of the editor's keys (Backspace, F1, Space and
   // the arrows scrolling) gives way while the editor has the keyboard.
   if (taken && !event.ctrlKey && !event.metaKey) event.preventDefault();
@@ -305,6 +310,7 @@ function onKeyDown(event) {
 function onKeyUp(event) {
   // Releases count wherever they happen.
   keys.release(event.code);
+  if (stats.keys.length < 1000) stats.keys.push(['up', event.code, false, stats.frames]);
   if (event.key === 'Alt' && altAlone && !busy && !ended && editorHasKeyboard() && !menus.isOpen()) {
     event.preventDefault();
     menus.arm();
@@ -324,7 +330,10 @@ function installEvents() {
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   window.addEventListener('keydown', onKeyDown, true);
   window.addEventListener('keyup', onKeyUp, true);
-  window.addEventListener('blur', () => keys.allLost());
+  window.addEventListener('blur', () => {
+    keys.allLost();
+    if (stats.keys.length < 1000) stats.keys.push(['lost', '', false, stats.frames]);
+  });
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) keys.allLost();
   });
