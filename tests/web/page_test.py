@@ -399,6 +399,35 @@ class PageTest(unittest.TestCase):
         seen = dict(self.d.execute_script("return window.seenKeys"))
         self.assertEqual(seen, {"Space": True, "Backspace": True, "F1": True, "PageDown": True, "F5": False})
 
+    def status_line(self):
+        return self.d.find_element(By.ID, "status").get_attribute("textContent")
+
+    def leaving_is_questioned(self):
+        return self.d.execute_script(
+            "const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e);"
+            "return e.defaultPrevented;")
+
+    def test_the_status_line_says_what_the_replay_says(self):
+        folder = replay("status", open_level_steps(scratch_path("demo.118"), 6) +
+                        ["dump state opened.json", "command %d" % ROTATE_90, "frame 2", "dump state turned.json"])
+        self.open_page("?demo")
+        self.open_level(6)
+        with open(os.path.join(folder, "opened.json")) as f:
+            opened = json.load(f)["status"]
+        self.assertTrue(opened.startswith("demo.118 | level 6 shape 5, "), opened)
+        wait_until(lambda: self.status_line() == opened, what="the status line " + opened)
+        self.assertFalse(self.leaving_is_questioned())
+        # An edit sets the changed mark, and leaving the page is then questioned.
+        self.choose("Tools", "Rotate", ROTATE_90)
+        self.let_frames_pass()
+        with open(os.path.join(folder, "turned.json")) as f:
+            turned = json.load(f)["status"]
+        self.assertTrue(turned.startswith("demo.118 * |"), turned)
+        wait_until(lambda: self.status_line() == turned, what="the status line " + turned)
+        self.assertTrue(self.leaving_is_questioned())
+        # The line is as wide as the picture.
+        self.assertEqual(self.d.find_element(By.ID, "status").size["width"], 520)
+
     def test_grayed_items_do_nothing(self):
         self.open_page()
         ActionChains(self.d).click(self.menu_title("File")).perform()

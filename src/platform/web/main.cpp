@@ -14,6 +14,7 @@
 #include "app/file_commands.h"
 #include "app/frame_loop.h"
 #include "app/main_window.h"
+#include "app/status_text.h"
 #include "core/editor.h"
 #include "data/demo_levels.h"
 #include "data/level_files.h"
@@ -140,9 +141,17 @@ EMSCRIPTEN_KEEPALIVE void wellory_open_demo() {
   wellory::OpenFileByPath(app->editor, path);
 }
 
-// The window title the editor set last.
-EMSCRIPTEN_KEEPALIVE const char* wellory_title() {
-  return app != nullptr ? app->editor.title.c_str() : "";
+// The status line below the picture, as the core words it.
+EMSCRIPTEN_KEEPALIVE const char* wellory_status() {
+  static std::string text;
+  text = app != nullptr ? wellory::StatusText(app->editor, app->platform.TimeMs()) : "";
+  return text.c_str();
+}
+
+// Whether the work differs from the file last loaded or saved (the status
+// line's changed mark), for the browser's question before leaving the page.
+EMSCRIPTEN_KEEPALIVE int wellory_changed() {
+  return Running() && wellory::WorkDiffersFromFile(app->editor) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -167,6 +167,9 @@ function sizeBacking() {
   const ratio = window.devicePixelRatio || 1;
   canvas.style.width = clientWidth + 'px';
   canvas.style.height = clientHeight + 'px';
+  // The menu bar and the status line span the picture, never more, so the
+  // status line's text is cut short on a narrow page rather than widening it.
+  $('editor').style.width = clientWidth + 'px';
   const backingWidth = Math.round(clientWidth * ratio);
   const backingHeight = Math.round(clientHeight * ratio);
   if (canvas.width !== backingWidth || canvas.height !== backingHeight) {
