@@ -32,6 +32,14 @@ std::set<std::string> PngNames(const fs::path& dir) {
   return names;
 }
 
+// Without the pictures of the editor's window, which
+// scripts/make-window-screenshot.sh makes: they show the fonts and theme
+// installed, so they are kept, not remade and compared.
+std::set<std::string> WithoutWindowPictures(std::set<std::string> names) {
+  std::erase_if(names, [](const std::string& name) { return name.rfind("qt-window-", 0) == 0; });
+  return names;
+}
+
 // The pictures that docs/user-guide.md shows, by file name.
 std::set<std::string> PicturesInGuide() {
   const std::string text = SlurpText(kSource / "docs" / "user-guide.md");
@@ -115,7 +123,7 @@ TEST_F(GuideImages, ScriptReproducesTheCommittedPicturesByteForByte) {
 
   const fs::path committed = kSource / "docs" / "images";
   const std::set<std::string> made = PngNames(out);
-  const std::set<std::string> kept = PngNames(committed);
+  const std::set<std::string> kept = WithoutWindowPictures(PngNames(committed));
   ASSERT_FALSE(made.empty());
   EXPECT_EQ(made, kept) << "the pictures the script makes and the ones in docs/images differ; "
                            "run scripts/make-guide-images.sh";

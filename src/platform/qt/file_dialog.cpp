@@ -78,7 +78,8 @@ std::optional<std::string> ShowFileDialog(QWidget* owner, const FileDialogReques
                            ? QFileDialog::ExistingFile
                            : QFileDialog::AnyFile);
   }
-  dialog.setNameFilter(FileDialogFilter(request));
+  // The specified filter first, so that it is the one chosen at the start.
+  dialog.setNameFilters({FileDialogFilter(request), QString::fromUtf8(kAllFilesFilterText)});
   if (!request.default_extension.empty())
     dialog.setDefaultSuffix(FromUtf8(request.default_extension));
   dialog.setWindowModality(Qt::ApplicationModal);
