@@ -59,15 +59,22 @@ screen=1280x1024
 [ "$check" = density ] && screen=1280x1600
 start_private_xvfb "$out" "$screen" || fail "Xvfb did not start"
 
-# shellcheck disable=SC2046
-env $(home_for wm) openbox >"$out/openbox.log" 2>&1 </dev/null 9>&- &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited"
-  sleep 0.1
+# The window manager; started again if it could not reach the new server
+# (seen once on a busy machine).
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
+for attempt in 1 2 3; do
+  # shellcheck disable=SC2046
+  env $(home_for wm) openbox >>"$out/openbox.log" 2>&1 </dev/null 9>&- &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    wm_running && break
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  wm_running && break
+  sleep 0.5
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+wm_running || fail "openbox did not start: $(cat "$out/openbox.log")"
 
 # In a sanitizer build, leaks inside the system's D-Bus and font libraries
 # are not the editor's; the X keyboard library hands strndup buffers without
@@ -93,7 +100,7 @@ start_wellory() {
   window=""
   for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name '^Wellory' 2>/dev/null | head -n1 || true)
-    if [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; then break; fi
+    if [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep = >/dev/null; then break; fi
     window=""
     kill -0 "$app_pid" 2>/dev/null || fail "wellory exited early"
     sleep 0.1
@@ -102,13 +109,22 @@ start_wellory() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 0.3
   geometry
+  # What the client area holds besides the picture: the menu bar above it
+  # (found as the first all-black row: the level grid's top rows are
+  # colour 0) and anything below it.
   bar=$((H - 650 * ${density:-1}))
-  [ "$bar" -gt 0 ] && [ "$bar" -lt $((80 * ${density:-1})) ] ||
-    fail "client area ${W}x${H} at start leaves no sensible menu bar"
+  import -window root "$out/start.png"
+  above=$(convert "$out/start.png" -crop "100x$((100 * ${density:-1}))+$((X + W / 2 - 50))+${Y}" \
+    +repage -scale "1x$((100 * ${density:-1}))!" txt:- |
+    awk -F'[,:]' '/#000000/ && first == "" { first = $2 } END { print first }')
+  [ -n "$above" ] && [ "$above" -gt 0 ] && [ "$bar" -ge "$above" ] &&
+    [ "$bar" -lt $((120 * ${density:-1})) ] ||
+    fail "client area ${W}x${H} at start leaves no sensible menu bar (${above:-none} above)"
 }
 
 # The client area on the screen, in device pixels (xdotool's own geometry
-# counts the frame twice under a reparenting window manager).
+# counts the frame twice under a reparenting window manager). The picture
+# area is H - bar high, from row Y + above.
 geometry() {
   local info
   info=$(xwininfo -id "$window")
@@ -142,7 +158,7 @@ picture_differences() {
   local ref="$1" name="$2" width="$3" height="$4" differ=""
   for _ in $(seq 12); do
     import -window root "$out/$name-screen.png"
-    convert "$out/$name-screen.png" -crop "${width}x${height}+${X}+$((Y + bar))" +repage \
+    convert "$out/$name-screen.png" -crop "${width}x${height}+${X}+$((Y + above))" +repage \
       "$out/$name-picture.png"
     differ=$(compare -metric AE "$out/$name-picture.png" "$ref" null: 2>&1 || true)
     [ "${differ%%.*}" = 0 ] && break
@@ -156,7 +172,7 @@ picture_differences() {
 open_level() {
   local n="$1" s="${2:-1}"
   local cx=$(((128 * ((n - 1) % 4) + 68) * s)) cy=$(((128 * ((n - 1) / 4) + 128) * s))
-  xdotool mousemove "$((X + cx))" "$((Y + bar + cy))"
+  xdotool mousemove "$((X + cx))" "$((Y + above + cy))"
   local title=""
   for _ in $(seq 50); do
     title=$(xdotool getwindowname "$window")
