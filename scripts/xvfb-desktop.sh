@@ -89,7 +89,9 @@ fi
 app_home="$out/wellory-home"
 
 # Starts the editor on FILE (from the folder DIR) and waits until the window
-# manager has framed its window: sets window, X, Y, W, H (client area), bar.
+# manager has framed its window: sets window, X, Y, W, H (client area), bar
+# (the menu bar's height, where the picture starts) and below (the status
+# line's height, below the picture).
 start_wellory() {
   local file="$1" dir="$2"
   shift 2
@@ -109,22 +111,24 @@ start_wellory() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 0.3
   geometry
-  # What the client area holds besides the picture: the menu bar above it
-  # (found as the first all-black row: the level grid's top rows are
-  # colour 0) and anything below it.
-  bar=$((H - 650 * ${density:-1}))
-  import -window root "$out/start.png"
-  above=$(convert "$out/start.png" -crop "100x$((100 * ${density:-1}))+$((X + W / 2 - 50))+${Y}" \
-    +repage -scale "1x$((100 * ${density:-1}))!" txt:- |
-    awk -F'[,:]' '/#000000/ && first == "" { first = $2 } END { print first }')
-  [ -n "$above" ] && [ "$above" -gt 0 ] && [ "$bar" -ge "$above" ] &&
-    [ "$bar" -lt $((120 * ${density:-1})) ] ||
-    fail "client area ${W}x${H} at start leaves no sensible menu bar (${above:-none} above)"
+  local picture=""
+  for _ in $(seq 20); do
+    import -window root "$out/start-screen.png"
+    read -r bar picture < <(picture_rows "$out/start-screen.png" "$X" "$Y" "$W" "$H") || true
+    [ "${picture:-0}" -eq $((650 * ${density:-1})) ] && break
+    sleep 0.1
+  done
+  [ "${picture:-0}" -eq $((650 * ${density:-1})) ] ||
+    fail "client area ${W}x${H} at start shows no picture 650 high (${picture:-none})"
+  below=$((H - bar - picture))
+  [ "$bar" -gt 0 ] && [ "$bar" -lt $((80 * ${density:-1})) ] ||
+    fail "client area ${W}x${H} at start leaves no sensible menu bar ($bar)"
+  [ "$below" -gt 0 ] && [ "$below" -lt $((80 * ${density:-1})) ] ||
+    fail "client area ${W}x${H} at start leaves no sensible status line ($below)"
 }
 
 # The client area on the screen, in device pixels (xdotool's own geometry
-# counts the frame twice under a reparenting window manager). The picture
-# area is H - bar high, from row Y + above.
+# counts the frame twice under a reparenting window manager).
 geometry() {
   local info
   info=$(xwininfo -id "$window")
@@ -158,7 +162,7 @@ picture_differences() {
   local ref="$1" name="$2" width="$3" height="$4" differ=""
   for _ in $(seq 12); do
     import -window root "$out/$name-screen.png"
-    convert "$out/$name-screen.png" -crop "${width}x${height}+${X}+$((Y + above))" +repage \
+    convert "$out/$name-screen.png" -crop "${width}x${height}+${X}+$((Y + bar))" +repage \
       "$out/$name-picture.png"
     differ=$(compare -metric AE "$out/$name-picture.png" "$ref" null: 2>&1 || true)
     [ "${differ%%.*}" = 0 ] && break
@@ -172,7 +176,7 @@ picture_differences() {
 open_level() {
   local n="$1" s="${2:-1}"
   local cx=$(((128 * ((n - 1) % 4) + 68) * s)) cy=$(((128 * ((n - 1) / 4) + 128) * s))
-  xdotool mousemove "$((X + cx))" "$((Y + above + cy))"
+  xdotool mousemove "$((X + cx))" "$((Y + bar + cy))"
   local title=""
   for _ in $(seq 50); do
     title=$(xdotool getwindowname "$window")
@@ -245,7 +249,7 @@ check_drag() {
       corner) drag "$((X + W))" "$((Y + H + 2))" 100 -50 ;;
     esac
     wait_settled
-    local ph=$((H - bar)) want
+    local ph=$((H - bar - below)) want
     want=$(picture_height "$W")
     echo "$edge: picture area ${W}x${ph}"
     [ "$W" -le 520 ] && [ "$ph" -eq "$want" ] ||
@@ -266,16 +270,16 @@ check_drag() {
   xdotool click --repeat 2 --delay 80 1
   sleep 0.3
   wait_settled
-  echo "maximised: picture area ${W}x$((H - bar))"
-  [ "$W" -eq 520 ] && [ "$((H - bar))" -eq 650 ] ||
-    fail "maximised, the picture area is ${W}x$((H - bar)), not 520x650"
+  echo "maximised: picture area ${W}x$((H - bar - below))"
+  [ "$W" -eq 520 ] && [ "$((H - bar - below))" -eq 650 ] ||
+    fail "maximised, the picture area is ${W}x$((H - bar - below)), not 520x650"
   exit_through_the_menu
 }
 
 check_density() {
   density=2
   start_wellory "$out/demo.118" "$out" QT_SCALE_FACTOR=2
-  echo "client area ${W}x${H} device pixels, menu bar $bar"
+  echo "client area ${W}x${H} device pixels, menu bar $bar, status line $below"
   [ "$W" -eq 1040 ] || fail "picture $W device pixels wide, expected 1040 (520 logical)"
   open_level 6 2
   "$tool" render "$out/demo.118" --level 6 --out "$out/render.png"
