@@ -7,6 +7,7 @@
 
 #include "app/commands.h"
 #include "data/derived_tables.h"
+#include "data/file_names.h"
 #include "data/level_files.h"
 #include "edit/modes.h"
 
@@ -57,7 +58,7 @@ constexpr const char* kNotTld = "Not a valid TLD file";
 std::optional<std::vector<std::uint8_t>> ReadOrWarn(Editor& editor, const std::string& path) {
   std::vector<std::uint8_t> bytes;
   std::string error_text;
-  if (!ReadFileBytes(path, bytes, error_text)) {
+  if (!ReadFileBytes(PathFromUtf8(path), bytes, error_text)) {
     Warn(editor, "Could not open \"" + path + "\"");
     return std::nullopt;
   }
@@ -102,7 +103,7 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
       kind == FileKind::Rom ? SerializeRomImage(editor.data.image)
                             : SerializeTldFile(editor.data.coords, editor.tables());
   std::string error_text;
-  if (SafeWriteFile(*path, bytes, error_text)) return;
+  if (SafeWriteFile(PathFromUtf8(*path), bytes, error_text)) return;
   // The warning keeps its short text; the reason goes beside it.
   editor.message = error_text;
   editor.platform.ReportProblem(error_text);
@@ -135,13 +136,13 @@ void SaveTldFile(Editor& editor) {
   Save(editor, TldDialog(true), FileKind::Tld);
 }
 
-void OpenFileByPath(Editor& editor, const std::filesystem::path& path) {
-  const auto bytes = ReadOrWarn(editor, path.string());
+void OpenFileByPath(Editor& editor, const std::string& path) {
+  const auto bytes = ReadOrWarn(editor, path);
   if (!bytes) return;
   FileKind kind = FileKind::Rom;
   if (!SniffFileKind(*bytes, kind)) {
     // Neither signature: refused with the message of the kind its name suggests.
-    std::string ext = path.extension().string();
+    std::string ext = Utf8FromPath(PathFromUtf8(path).extension());
     for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     Warn(editor, ext == ".TLD" ? kNotTld : kNotRom);
     return;
