@@ -9,7 +9,8 @@ packages=(build-essential cmake ninja-build pkg-config git
           libcli11-dev nlohmann-json3-dev libpng-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev time fonts-dejavu-core)
 if [ "$what" = test ]; then
-  packages+=(xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev clang-format)
+  packages+=(xvfb xdotool x11-utils x11-xserver-utils imagemagick clang libclang-rt-14-dev
+             clang-format)
   # The Windows editor: mingw-w64 cross compilers for both targets, and Wine
   # (64- and 32-bit) with pinned fonts to run it under Xvfb.
   packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
