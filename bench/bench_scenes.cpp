@@ -66,4 +66,12 @@ std::unique_ptr<Scene> MakeShapeViewScene() {
   return scene;
 }
 
+std::unique_ptr<Scene> MakeLevelSelectScene() {
+  auto scene = MakeScene();
+  EnterLevelSelect(*scene->editor);
+  scene->editor->mouse_x = 200;
+  scene->editor->mouse_y = 250;
+  return scene;
+}
+
 }  // namespace wellory::bench

@@ -33,5 +33,7 @@ std::unique_ptr<Scene> MakeScene();
 // The same, opened on level 0 (a closed sixteen-point star) in ShapeView with
 // every overlay on.
 std::unique_ptr<Scene> MakeShapeViewScene();
+// The same in LevelSelect with the pointer over level 6.
+std::unique_ptr<Scene> MakeLevelSelectScene();
 
 }  // namespace wellory::bench

@@ -38,45 +38,47 @@ void BM_ShapeViewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ShapeViewFrame)->Name("ShapeViewFrame");
 
-// What bounds the frame above: present, clear, then only the stores of the
-// pixels the shape view sets (their frame indices found beforehand, in the
-// order drawn), with no line arithmetic at all.
-void BM_ShapeViewStoresOnly(benchmark::State& state) {
-  auto scene = MakeShapeViewScene();
-  Editor& editor = *scene->editor;
-  // The index of every pixel each line sets, recorded line by line.
+// The frame index of every pixel each line sets, line by line in the order
+// drawn.
+std::vector<std::uint32_t> StoresOf(const std::vector<DrawnLine>& lines) {
   std::vector<std::uint32_t> stores;
-  {
-    auto probe = std::make_unique<FrameBuffer>();
-    std::vector<DrawnLine> lines;
-    probe->line_log = &lines;
-    Canvas canvas{*probe, 1.0};
-    auto view = MakeShapeViewScene();
-    view->editor->frame.line_log = &lines;
-    DrawShapeView(*view->editor, 0);
-    for (const DrawnLine& l : lines) {
-      probe->pixels.fill(0);
-      probe->line_log = nullptr;
-      DrawLine(canvas, l.x1, l.y1, l.x2, l.y2, 1);
-      for (std::uint32_t i = 0; i < kFrameBytes; ++i) {
-        if (probe->pixels[i] != 0) stores.push_back(i);
-      }
+  auto probe = std::make_unique<FrameBuffer>();
+  Canvas canvas{*probe, 1.0};
+  for (const DrawnLine& l : lines) {
+    probe->pixels.fill(0);
+    DrawLine(canvas, l.x1, l.y1, l.x2, l.y2, 1);
+    for (std::uint32_t i = 0; i < kFrameBytes; ++i) {
+      if (probe->pixels[i] != 0) stores.push_back(i);
     }
   }
+  return stores;
+}
+
+// What bounds a frame: present, clear, then only the stores of the pixels
+// the frame sets, with no line arithmetic at all.
+void RunStoresOnly(benchmark::State& state, Scene& scene,
+                   const std::vector<std::uint32_t>& stores) {
+  Editor& editor = *scene.editor;
   for (auto _ : state) {
-    scene->platform->PresentFrame(editor.frame);
+    scene.platform->PresentFrame(editor.frame);
     ClearFrame(editor.frame);
     for (std::uint32_t i : stores) editor.frame.pixels[i] = 63;
     benchmark::ClobberMemory();
   }
 }
+
+void BM_ShapeViewStoresOnly(benchmark::State& state) {
+  std::vector<DrawnLine> lines;
+  auto probe = MakeShapeViewScene();
+  probe->editor->frame.line_log = &lines;
+  DrawShapeView(*probe->editor, 0);
+  auto scene = MakeShapeViewScene();
+  RunStoresOnly(state, *scene, StoresOf(lines));
+}
 BENCHMARK(BM_ShapeViewStoresOnly)->Name("ShapeViewStoresOnly");
 
 void BM_LevelSelectFrame(benchmark::State& state) {
-  auto scene = MakeScene();
-  EnterLevelSelect(*scene->editor);
-  scene->editor->mouse_x = 200;
-  scene->editor->mouse_y = 250;
+  auto scene = MakeLevelSelectScene();
   std::uint32_t clock = 0;
   for (auto _ : state) {
     scene->platform->SetClock(clock += 16);
@@ -85,6 +87,17 @@ void BM_LevelSelectFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LevelSelectFrame)->Name("LevelSelectFrame");
+
+// The stores of the level select frame above (hover on level 6, its box).
+void BM_LevelSelectStoresOnly(benchmark::State& state) {
+  std::vector<DrawnLine> lines;
+  auto probe = MakeLevelSelectScene();
+  probe->editor->frame.line_log = &lines;
+  RunFrame(*probe->editor);
+  auto scene = MakeLevelSelectScene();
+  RunStoresOnly(state, *scene, StoresOf(lines));
+}
+BENCHMARK(BM_LevelSelectStoresOnly)->Name("LevelSelectStoresOnly");
 
 // The start-up animation over its whole cycle; the headless wait returns at
 // once, so this is the drawing alone.

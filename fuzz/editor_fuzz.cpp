@@ -7,7 +7,9 @@
 // Files come from a scratch directory made at start-up: good and refused ROM
 // and TLD files, a TLD file whose doubles the input chooses (NaN, infinities,
 // huge values), a directory, a missing name. Saves go there as well and are
-// removed before each input, so every input runs from the same start.
+// removed before each input, so every input runs from the same start. The
+// input may make any step of a save fail; a failed save must leave the old
+// file whole and no temporary file behind.
 #include <unistd.h>
 
 #include <cstdint>
@@ -161,6 +163,17 @@ Files MakeFiles() {
   return f;
 }
 
+[[noreturn]] void Fail(const std::string& what);
+
+// A plain file's bytes; nullopt for anything else (missing, a folder).
+std::optional<std::vector<std::uint8_t>> FileBytesIfAny(const fs::path& path) {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || !ReadFileBytes(path, bytes, error)) return std::nullopt;
+  return bytes;
+}
+
 // Answers every modal interaction from the input at the moment the core asks.
 class FuzzPlatform : public HeadlessPlatform {
  public:
@@ -169,7 +182,14 @@ class FuzzPlatform : public HeadlessPlatform {
   std::optional<fs::path> forced_open;
   bool context_command_chosen = false;
 
+  // The step of the coming save that fails, chosen with its file; -1 for none.
+  bool AllowWriteStep(WriteStep step) const { return static_cast<int>(step) != failing_step_; }
+
+  // Reasons go to the editor's message; the fuzzer's output stays readable.
+  void ReportProblem(const std::string&) override {}
+
   BoxAnswer ShowMessageBox(const MessageBoxRequest& request) override {
+    if (request.text.rfind("Could not save", 0) == 0) CheckFailedSave();
     if (request.buttons == BoxButtons::YesNo)
       QueueBoxAnswer((in_.Next() & 1) ? BoxAnswer::Yes : BoxAnswer::No);
     if (request.buttons == BoxButtons::OkCancel)
@@ -186,6 +206,12 @@ class FuzzPlatform : public HeadlessPlatform {
       const auto& choices = request.save ? files_.save_choices : files_.open_choices;
       const std::size_t pick = in_.Next() % (choices.size() + 1);
       if (pick < choices.size()) path = choices[pick].string();
+    }
+    if (request.save && path) {
+      const int fault = in_.Next() % 8;
+      failing_step_ = fault < 4 ? fault : -1;
+      save_path_ = *path;
+      save_before_ = FileBytesIfAny(save_path_);
     }
     QueueFileAnswer(request.save, path);
     return HeadlessPlatform::ShowFileDialog(request);
@@ -239,8 +265,21 @@ class FuzzPlatform : public HeadlessPlatform {
   }
 
  private:
+  // A save that failed, at an injected step or for its target, left the old
+  // file whole (or no file where there was none) and no temporary file.
+  void CheckFailedSave() const {
+    if (FileBytesIfAny(save_path_) != save_before_)
+      ::Fail("a failed save changed " + save_path_.string());
+    for (const auto& entry : fs::directory_iterator(files_.dir))
+      if (IsSafeWriteTemporaryName(entry.path().filename().string()))
+        ::Fail("a failed save left " + entry.path().string());
+  }
+
   InputBytes& in_;
   const Files& files_;
+  int failing_step_ = -1;
+  fs::path save_path_;
+  std::optional<std::vector<std::uint8_t>> save_before_;
 };
 
 // What the current step did, printed when a check fails.
@@ -321,6 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InputBytes in{data, size};
   FuzzPlatform platform(in, files);
   Editor editor(platform);
+  editor.save_fault_hook = [&platform](WriteStep step) { return platform.AllowWriteStep(step); };
   StartEditor(editor);
   g_step = "start";
   CheckInvariants(editor, false, false);

@@ -1,4 +1,5 @@
-// The JSON import on any text: it refuses with a message naming the field
+// The JSON import on any text: text nested too deep or not JSON is refused
+// before it is looked at; otherwise it refuses with a message naming the field
 // and leaves the data untouched, or takes the levels with the coordinate
 // bytes rounded from the doubles; what it took exports and imports again to
 // the same data.
@@ -34,8 +35,12 @@ bool SameLevels(const LevelData& a, const LevelData& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const nlohmann::json j = nlohmann::json::parse(data, data + size, nullptr, false);
-  if (j.is_discarded()) return 0;
+  nlohmann::json j;
+  std::string parse_error;
+  if (!tool::ParseLevelJson({data, size}, j, parse_error)) {
+    FUZZ_CHECK(!parse_error.empty(), "a refusal without words");
+    return 0;
+  }
   static const LevelData base = fuzz::DemoData();
   LevelData levels = base;
   std::string error;

@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets, all made by our own code:
 //   make_seeds DIR   ->  DIR/rom_reader, DIR/tld_reader, DIR/replay_script,
-//                        DIR/json_import, DIR/ips_patch, DIR/editor
+//                        DIR/json_import, DIR/ips_patch, DIR/editor, DIR/tool_verbs
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -122,6 +122,14 @@ void ReplaySeeds(const fs::path& dir) {
   WriteText(dir, "bad-line", "frame\nfrobnicate 3\n");
   WriteText(dir, "bad-quote", "answer open \"unterminated\n");
   WriteText(dir, "late-screen", "frame\nscreen 800 600\n");
+  WriteText(dir, "huge-numbers",
+            "screen 99999999999999999999 -99999999999999999999\n"
+            "frame 4294967296\nclock 18446744073709551616\nsize -2147483649\n"
+            "mouse move 2147483648 -2147483649 4294967296\ncommand 1e9\n"
+            "answer menu 99999999999999999999\n");
+  WriteText(dir, "long-lines",
+            "# " + std::string(20000, 'c') + "\nanswer open \"" + std::string(10000, 'p') +
+                "\"\nframe\n");
 }
 
 // Whole-editor inputs: a few sessions a user would have, then noise.
@@ -223,6 +231,14 @@ void EditorSeeds(const fs::path& dir) {
   frames(special, 2);
   Write(dir, "special-doubles", special);
 
+  // More steps than an input may take: the last ones are never run.
+  Bytes long_session;
+  command(long_session, cmd::kLoadRom);
+  long_session.push_back(kOpenGoodRom);
+  click(long_session, 60, 60);
+  for (int i = 0; i < 400; ++i) key(long_session, (i % 3) ? 'Z' : vk::kLeft);
+  Write(dir, "step-cap", long_session);
+
   std::mt19937 rng(20261222);
   for (int n = 0; n < 8; ++n) {
     Bytes noise(64 + 32 * n);
@@ -250,6 +266,28 @@ void JsonSeeds(const fs::path& dir) {
   special.image.tables.open_flag[2] = 0x40;
   SyncShapeBytes(special);
   WriteText(dir, "special-tld.json", tool::LevelsToJson(special, FileKind::Tld).dump());
+  // Nesting past the limit and at it, as a whole text and inside a field.
+  const std::string demo_text = tool::LevelsToJson(demo, FileKind::Rom).dump();
+  const auto nested = [](std::size_t depth, const std::string& inner) {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+  };
+  const auto with_version = [&](const std::string& value) {
+    std::string text = demo_text;
+    const std::string version = "\"version\":1";
+    return text.replace(text.find(version), version.size(), "\"version\":" + value);
+  };
+  WriteText(dir, "deep-65.json", nested(65, ""));
+  WriteText(dir, "deep-64.json", nested(64, "1"));
+  WriteText(dir, "deep-objects.json", std::string(3000, '{') + std::string(3000, '}'));
+  WriteText(dir, "deep-version.json", with_version(nested(5000, "1")));
+  WriteText(dir, "version-63.json", with_version(nested(63, "")));
+  // Numbers past every range, and a long string.
+  std::string huge = demo_text;
+  const std::string first_point = "[128,16]";
+  huge.replace(huge.find(first_point), first_point.size(),
+               "[1e400,-1e-400],[18446744073709551616,-9223372036854775809]");
+  WriteText(dir, "huge-numbers.json", huge);
+  WriteText(dir, "long-string.json", "{\"format\": \"" + std::string(20000, 'w') + "\"}");
   WriteText(dir, "wrong-version.json",
             "{\"format\": \"wellory-levels\", \"version\": 2, \"level_shape\": [], "
             "\"shapes\": []}");
@@ -268,6 +306,34 @@ void IpsSeeds(const fs::path& dir) {
         {'P', 'A', 'T', 'C', 'H', 0x00, 0x07, 0xFF, 0x00, 0x04, 'a', 'b', 'c', 'd', 'E', 'O', 'F'});
 }
 
+// wellory-tool inputs: form index (tool_verbs_fuzz.cpp's table), option
+// byte (low bits 0: standard output is /dev/full), then the input file.
+void ToolSeeds(const fs::path& dir) {
+  const Bytes rom = DemoRomBytes();
+  const Bytes tld = FractionalTldBytes();
+  const std::string json = tool::LevelsToJson(DemoData(), FileKind::Rom).dump(2);
+  Bytes modified = rom;
+  for (std::size_t i = 0x17C; i < 0x17C + 16; ++i) modified[i] ^= 0x11;
+  const Bytes ips = tool::MakeIps(rom, modified);
+  const std::string script = "answer open demo.118\ncommand 40001\nanswer box ok\nclose\n";
+  const auto seed = [&](const std::string& name, std::uint8_t form, std::uint8_t options,
+                        const Bytes& input) {
+    Bytes b = {form, options};
+    b.insert(b.end(), input.begin(), input.end());
+    Write(dir, name, b);
+  };
+  const Bytes json_bytes(json.begin(), json.end());
+  const Bytes script_bytes(script.begin(), script.end());
+  const Bytes inputs[] = {rom,        tld, rom, tld,          json_bytes,  json_bytes,
+                          json_bytes, rom, tld, rom,          tld,         rom,
+                          modified,   ips, rom, script_bytes, script_bytes};
+  for (std::uint8_t form = 0; form < std::size(inputs); ++form)
+    seed("form-" + std::to_string(form), form, 1, inputs[form]);
+  seed("export-to-full", 2, 0, rom);
+  seed("replay-to-full", 15, 0, script_bytes);
+  seed("extra-word", 0, 0x80 | (2 << 3) | 1, rom);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,5 +348,6 @@ int main(int argc, char** argv) {
   EditorSeeds(root / "editor");
   JsonSeeds(root / "json_import");
   IpsSeeds(root / "ips_patch");
+  ToolSeeds(root / "tool_verbs");
   return 0;
 }

@@ -2,6 +2,9 @@
 # Builds the benchmarks (Release) and runs them; prints each figure with its
 # baseline and the ratio, as medians of repeated runs in one process each.
 #   scripts/bench.sh            (WELLORY_BENCH_REPETITIONS=N to change the 9 runs)
+# With WELLORY_BENCH_OLD=DIR, a Release build of an older commit with the
+# benchmarks and the tool, its line drawing and `render --grid` are also run
+# in turn with this build's, for old/new ratios on the same machine load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh build
@@ -17,6 +20,9 @@ args=(--benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=tru
 "$build/bench/wellory_line_bench" "${args[@]}" >"$build/line.csv" 2>/dev/null
 "$build/bench/wellory_frame_bench" "${args[@]}" >"$build/frame.csv" 2>/dev/null
 
+# Frame ratios depend on the cache: the floor is two passes over 338000
+# bytes, cheap where they fit in L2. So the machine is named with them.
+echo "machine: $(lscpu | awk -F: '/^Model name/ { gsub(/^ +/, "", $2); print $2 }'), L2 $(lscpu | awk -F: '/^L2 cache/ { gsub(/^ +/, "", $2); print $2 }')"
 # Median CPU time per benchmark name, in microseconds.
 cat "$build/line.csv" "$build/frame.csv" | awk -F, '
   $1 ~ /_median"?$/ {
@@ -30,15 +36,19 @@ cat "$build/line.csv" "$build/frame.csv" | awk -F, '
     printf "%-32s %12s %12s %8s  %s\n", "figure (median CPU time)", "us", "baseline us", "ratio", "target"
     for (k = 0; k <= 9; ++k) {
       f = us["DrawLine/" k]; b = us["Baseline/" k]
-      target = k == 9 ? ">= 2 (speed-up)" : (k == 5 ? "-" : (k == 8 ? "almost free" : ">= 1.3 (speed-up)"))
+      target = k == 9 ? ">= 2.3 (speed-up)" : (k == 5 ? "-" : (k == 8 ? "almost free" : ">= 1.3 (speed-up)"))
       printf "%-32s %12.2f %12.2f %7.2fx  %s\n", "DrawLine " cls[k + 1], f, b, b / f, target
     }
     floor = us["FrameFloor"]
-    split("ShapeViewFrame:1.5 ShapeViewStoresOnly:- LevelSelectFrame:2 AttractFrame:2 AttractFirstBoxFrame:2", frames, " ")
-    for (i = 1; i <= 5; ++i) {
+    # Each frame against the stores of its own pixels (a bound) and against the floor.
+    split("ShapeViewFrame:ShapeViewStoresOnly:1.10:1.5 LevelSelectFrame:LevelSelectStoresOnly:1.10:2 AttractFrame:-:-:2 AttractFirstBoxFrame:-:-:2", frames, " ")
+    for (i = 1; i <= 4; ++i) {
       split(frames[i], p, ":")
-      target = p[2] == "-" ? "(the pixel stores alone: a bound)" : "<= " p[2] " x floor"
-      printf "%-32s %12.2f %12.2f %7.2fx  %s\n", p[1] " / floor", us[p[1]], floor, us[p[1]] / floor, target
+      if (p[2] != "-") {
+        printf "%-32s %12.2f %12.2f %7.2fx  <= %s x its stores\n", p[1] " / " p[2], us[p[1]], us[p[2]], us[p[1]] / us[p[2]], p[3]
+        printf "%-32s %12.2f %12.2f %7.2fx  (the pixel stores alone: a bound)\n", p[2] " / floor", us[p[2]], floor, us[p[2]] / floor
+      }
+      printf "%-32s %12.2f %12.2f %7.2fx  <= %s x floor\n", p[1] " / floor", us[p[1]], floor, us[p[1]] / floor, p[4]
     }
   }'
 
@@ -49,3 +59,11 @@ echo
 bash bench/window.sh "$build"
 echo
 bash bench/process.sh "$build"
+
+if [ -n "${WELLORY_BENCH_OLD:-}" ]; then
+  echo
+  bash bench/line_compare.sh "$WELLORY_BENCH_OLD/bench/wellory_line_bench" "$build/bench/wellory_line_bench"
+  echo
+  bash bench/render_compare.sh "$WELLORY_BENCH_OLD/tools/wellory-tool/wellory-tool" \
+    "$build/tools/wellory-tool/wellory-tool"
+fi

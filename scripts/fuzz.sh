@@ -5,7 +5,8 @@
 # input that caused it.
 #
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-#   TARGET: rom_reader tld_reader replay_script json_import ips_patch editor (default: all)
+#   TARGET: rom_reader tld_reader replay_script json_import ips_patch editor tool_verbs
+#           (default: all)
 #   FUZZ_FORK=N   runs each target in N processes (libFuzzer's -fork)
 # The corpora grow in BUILD_DIR/corpus/TARGET and are kept between runs;
 # crashing inputs are written to BUILD_DIR/artifacts/TARGET/.
@@ -15,15 +16,26 @@ build_dir="${BUILD_DIR:-build-fuzz}"
 seconds="${1:-20}"
 shift || true
 targets=("$@")
-[ "${#targets[@]}" -gt 0 ] || targets=(rom_reader tld_reader replay_script json_import ips_patch editor)
+[ "${#targets[@]}" -gt 0 ] ||
+  targets=(rom_reader tld_reader replay_script json_import ips_patch editor tool_verbs)
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DWELLORY_BUILD_FUZZ=ON \
-  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=OFF -DWELLORY_BUILD_QT=OFF -DWELLORY_WERROR=ON \
+  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=ON -DWELLORY_BUILD_QT=OFF -DWELLORY_WERROR=ON \
   -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 
 rm -rf "$build_dir/seeds"
 "$build_dir/fuzz/fuzz_make_seeds" "$build_dir/seeds"
+
+# Per target: the longest input (long enough for the editor's inputs to reach
+# its step cap, and for the JSON form with room to spare) and a dictionary.
+target_options() {
+  case "$1" in
+    editor) echo "-max_len=2048" ;;
+    json_import | replay_script) echo "-max_len=32768 -dict=fuzz/dicts/$1.dict" ;;
+    tool_verbs) echo "-max_len=32768" ;;
+  esac
+}
 
 fork=()
 [ -n "${FUZZ_FORK:-}" ] && fork=(-fork="$FUZZ_FORK")
@@ -34,7 +46,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$build_dir/corpus/$t" "$build_dir/artifacts/$t"
   seeds="$build_dir/seeds/$t"
   [ -d "$seeds" ] || seeds=""
+  # shellcheck disable=SC2046
   "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+    $(target_options "$t") \
     "${fork[@]}" -artifact_prefix="$build_dir/artifacts/$t/" \
     "$build_dir/corpus/$t" $seeds >"$build_dir/artifacts/$t/run.log" 2>&1 &
   pids+=("$!")
@@ -46,7 +60,9 @@ for i in "${!targets[@]}"; do
   if wait "${pids[$i]}"; then
     runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$build_dir/artifacts/$t/run.log" |
            grep -Eo '[0-9]+$' | tail -n 1 || true)
-    echo "fuzz $t: ${seconds} s, ${runs:-?} inputs, no finding"
+    rate=$(grep -Eo 'stat::average_exec_per_sec: *[0-9]+' "$build_dir/artifacts/$t/run.log" |
+           grep -Eo '[0-9]+$' | tail -n 1 || true)
+    echo "fuzz $t: ${seconds} s, ${runs:-?} inputs (${rate:-?}/s), no finding"
   else
     failed=1
     echo "fuzz $t: FINDING (log: $build_dir/artifacts/$t/run.log)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Wellory needs (Debian 12).
-# Usage: scripts/setup.sh [build|test]   (test adds what the test suite needs)
+# Usage: scripts/setup.sh [build|release|test]   (release adds what scripts/release.sh
+# needs, test what the test suite needs)
 set -euo pipefail
 what="${1:-build}"
 
@@ -8,13 +9,19 @@ packages=(build-essential cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev libpng-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev time fonts-dejavu-core)
+# The releases: the Windows editor's mingw-w64 cross compilers for both
+# targets, manual pages, and the Debian package's dependency computation.
+release_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix help2man dpkg-dev)
+if [ "$what" = release ]; then
+  packages+=("${release_packages[@]}")
+fi
 if [ "$what" = test ]; then
   packages+=(xvfb xdotool x11-utils x11-xserver-utils imagemagick clang libclang-rt-14-dev
              clang-format)
-  # The Windows editor: mingw-w64 cross compilers for both targets, and Wine
-  # (64- and 32-bit) with pinned fonts to run it under Xvfb.
-  packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-             wine wine64 wine32:i386 fonts-liberation fonts-wine)
+  # Wine (64- and 32-bit) with pinned fonts to run the Windows editor under Xvfb.
+  packages+=("${release_packages[@]}" wine wine64 wine32:i386 fonts-liberation fonts-wine)
+  # The checks of the release files: validators, lintian, the MIME database.
+  packages+=(desktop-file-utils appstream lintian shared-mime-info libglib2.0-bin)
 fi
 
 missing=()

@@ -27,6 +27,12 @@ smoke_failed=0
 for pid in "${smoke_pids[@]}"; do wait "$pid" || smoke_failed=1; done
 [ "$smoke_failed" = 0 ] || { echo "the Windows smoke test failed" >&2; exit 1; }
 
+# The release files, packed from the builds above (nothing is built again):
+# the Debian package unpacked into a scratch root and checked, the zips, the
+# sums.
+scripts/release.sh
+python3 tests/release/check_release.py dist build-ci/release-check
+
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then every fuzz target for a short fixed time.
 scripts/sanitize.sh

@@ -103,7 +103,7 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
       kind == FileKind::Rom ? SerializeRomImage(editor.data.image)
                             : SerializeTldFile(editor.data.coords, editor.tables());
   std::string error_text;
-  if (SafeWriteFile(PathFromUtf8(*path), bytes, error_text)) return;
+  if (SafeWriteFile(PathFromUtf8(*path), bytes, error_text, editor.save_fault_hook)) return;
   // The warning keeps its short text; the reason goes beside it.
   editor.message = error_text;
   editor.platform.ReportProblem(error_text);

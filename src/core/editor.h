@@ -9,6 +9,7 @@
 #include "core/menu_model.h"
 #include "core/platform.h"
 #include "data/level_image.h"
+#include "data/safe_write.h"
 
 namespace wellory {
 
@@ -104,6 +105,9 @@ struct Editor {
   // The reason of the latest failure the user was warned of (a save that
   // failed), for the status line's message section; empty until then.
   std::string message;
+  // Asked before each step of a save; empty in use. Tests and the fuzz
+  // target make steps fail with it.
+  WriteFaultHook save_fault_hook;
 
   // Parameter dialogs.
   double* dialog_value = nullptr;

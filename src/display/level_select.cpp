@@ -1,6 +1,8 @@
 #include "display/level_select.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace wellory {
 
@@ -11,6 +13,21 @@ constexpr int kOutlineColour = 63;
 constexpr int kMarkColour = 31;
 constexpr int kGridColour = 116;
 
+// d / 2.1 truncated toward zero, for every difference d = -128..128 that a
+// coordinate byte makes with 128; worked out once, at compile time, rather
+// than in 512 divisions a frame. The results lie within -61..61.
+constexpr std::array<std::int8_t, 257> kThumbnailOffsets = [] {
+  std::array<std::int8_t, 257> offsets{};
+  for (int d = -128; d <= 128; ++d) {
+    offsets[static_cast<std::size_t>(d + 128)] = static_cast<std::int8_t>(d / 2.1);
+  }
+  return offsets;
+}();
+
+int ThumbnailOffset(int d) {
+  return kThumbnailOffsets[static_cast<std::size_t>(d + 128)];
+}
+
 }  // namespace
 
 void DrawLevelThumbnail(Canvas& canvas, const ShapeTables& tables, int shape, int cx, int cy,
@@ -18,12 +35,12 @@ void DrawLevelThumbnail(Canvas& canvas, const ShapeTables& tables, int shape, in
   if (shape < 0 || shape >= kShapeCount) return;
   const int n = tables.open_flag[shape] != 0 ? 15 : 16;
   // Each point's offsets, (X - 128) / 2.1 and (128 - Y) / 2.1 truncated
-  // toward zero; they lie within -61..61, so the truncations are plain.
+  // toward zero.
   int ox[kPointCount];
   int oy[kPointCount];
   for (int p = 0; p < kPointCount; ++p) {
-    ox[p] = static_cast<int>((tables.x_bytes[shape][p] - 128) / 2.1);
-    oy[p] = static_cast<int>((128 - tables.y_bytes[shape][p]) / 2.1);
+    ox[p] = ThumbnailOffset(tables.x_bytes[shape][p] - 128);
+    oy[p] = ThumbnailOffset(128 - tables.y_bytes[shape][p]);
   }
   for (int i = 0; i < n; ++i) {
     const int j = i == 15 ? 0 : i + 1;

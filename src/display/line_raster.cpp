@@ -178,30 +178,28 @@ void RunPixels(std::uint8_t* pixels, std::uint8_t colour, const WalkShape& w, in
   }
 }
 
-// One half of the walk: pixels (u0 + du m, v0 + dv V(m)) for m = 0..count-1,
-// clipped to the frame unless the whole line is known to lie inside it.
+// One half of a line that reaches outside the frame: pixels (u0 + du m,
+// v0 + dv V(m)) for m = 0..count-1, clipped to the frame.
 void RunHalf(std::uint8_t* pixels, std::uint8_t colour, const WalkShape& w, int u0, int v0, int du,
-             int dv, int count, bool inside) {
+             int dv, int count) {
   if (count <= 0) return;
   std::int64_t first = 0;
   std::int64_t last = count - 1;
-  if (!inside) {
-    if (du > 0) {
-      first = std::max<std::int64_t>(first, -u0);
-      last = std::min<std::int64_t>(last, w.umax - u0);
-    } else {
-      first = std::max<std::int64_t>(first, u0 - w.umax);
-      last = std::min<std::int64_t>(last, u0);
-    }
-    if (first > last) return;
-    // v = v0 + dv V(m) must lie in 0..vmax; V never decreases with m.
-    const std::int64_t low = dv > 0 ? -v0 : v0 - w.vmax;  // V(m) >= low
-    const std::int64_t high = dv > 0 ? w.vmax - v0 : v0;  // V(m) <= high
-    if (high < 0) return;
-    if (low > 0) first = std::max(first, FirstReaching(w, low));
-    last = std::min(last, FirstReaching(w, high + 1) - 1);
-    if (first > last) return;
+  if (du > 0) {
+    first = std::max<std::int64_t>(first, -u0);
+    last = std::min<std::int64_t>(last, w.umax - u0);
+  } else {
+    first = std::max<std::int64_t>(first, u0 - w.umax);
+    last = std::min<std::int64_t>(last, u0);
   }
+  if (first > last) return;
+  // v = v0 + dv V(m) must lie in 0..vmax; V never decreases with m.
+  const std::int64_t low = dv > 0 ? -v0 : v0 - w.vmax;  // V(m) >= low
+  const std::int64_t high = dv > 0 ? w.vmax - v0 : v0;  // V(m) <= high
+  if (high < 0) return;
+  if (low > 0) first = std::max(first, FirstReaching(w, low));
+  last = std::min(last, FirstReaching(w, high + 1) - 1);
+  if (first > last) return;
   if (w.steep) {
     RunPixels<true>(pixels, colour, w, u0, v0, du, dv, static_cast<int>(first),
                     static_cast<int>(last));
@@ -211,10 +209,110 @@ void RunHalf(std::uint8_t* pixels, std::uint8_t colour, const WalkShape& w, int 
   }
 }
 
+// The walk of a line wholly inside the frame, neither straight nor an exact
+// diagonal. The two halves mirror each other: the pixel m positions from
+// the backward end is the forward end's pixel m reflected through the
+// line's middle, so one chain of offsets (the closed form of RunPixels, from
+// m = 0) places both, a store at each end. That keeps the loop to one add and
+// one select per pair of positions, with no clipping set-up at all.
+template <bool kSteep>
+void WalkInside(std::uint8_t* forward, std::uint8_t* backward, std::uint8_t colour, int dx, int dy,
+                std::ptrdiff_t step_u, std::ptrdiff_t step_v, int passes, int leftover) {
+  const int two_dy = 2 * dy;
+  const int four_dy = 4 * dy;
+  const int two_dx = 2 * dx;
+  const int four_dx = 4 * dx;
+  // r = 2 dy m + dx - 2 dx V(m), at the even m of each pass.
+  int r = dx;
+  std::ptrdiff_t offset = 0;
+  for (int pass = 0; pass < passes; ++pass) {
+    const std::ptrdiff_t second = offset + step_u + (r + two_dy >= two_dx ? step_v : 0);
+    forward[offset] = colour;
+    backward[-offset] = colour;
+    forward[second] = colour;
+    backward[-second] = colour;
+    const int r2 = r + four_dy;
+    if (kSteep) {
+      const bool twice = r2 > four_dx;
+      r = r2 - (twice ? four_dx : two_dx);
+      offset += 2 * step_u + step_v + (twice ? step_v : 0);
+    } else {
+      const bool once = r2 >= two_dx;
+      r = r2 - (once ? two_dx : 0);
+      offset += 2 * step_u + (once ? step_v : 0);
+    }
+  }
+  forward[offset] = colour;
+  backward[-offset] = colour;
+  if (leftover >= 1) forward[offset + step_u + (r + two_dy >= two_dx ? step_v : 0)] = colour;
+  if (leftover >= 2) {
+    const bool extra = kSteep ? r + four_dy > four_dx : r + four_dy >= two_dx;
+    forward[offset + 2 * step_u + (kSteep ? step_v : 0) + (extra ? step_v : 0)] = colour;
+  }
+  if (leftover == 3) {
+    // The walk's last pixel; in the steep case its tie rounds back.
+    const bool bump = kSteep ? r + two_dy > two_dx : r + two_dy >= two_dx;
+    backward[-(offset + step_u + (bump ? step_v : 0))] = colour;
+  }
+}
+
+bool InFrame(int x, int y) {
+  return static_cast<unsigned>(x) < kFrameWidth && static_cast<unsigned>(y) < kFrameHeight;
+}
+
+// The walk of a line with both ends inside the frame, so that every pixel is.
+void WalkLineInFrame(std::uint8_t* pixels, std::uint8_t colour, int x1, int y1, int x2, int y2) {
+  if (y1 == y2) {
+    std::memset(pixels + y1 * kFrameWidth + std::min(x1, x2), colour,
+                static_cast<std::size_t>(std::abs(x2 - x1)) + 1);
+    return;
+  }
+  if (x1 == x2) {
+    const int hi = std::max(y1, y2);
+    for (int y = std::min(y1, y2); y <= hi; ++y) pixels[y * kFrameWidth + x1] = colour;
+    return;
+  }
+  // Major axis u, minor axis v; the forward end has the smaller u.
+  const int adx = std::abs(x2 - x1);
+  const int ady = std::abs(y2 - y1);
+  const bool swapped = ady > adx;
+  const int step = (x2 > x1) == (y2 > y1) ? 1 : -1;
+  const bool first_forward = swapped ? y1 <= y2 : x1 <= x2;
+  std::uint8_t* end1 = pixels + y1 * kFrameWidth + x1;
+  std::uint8_t* end2 = pixels + y2 * kFrameWidth + x2;
+  std::uint8_t* forward = first_forward ? end1 : end2;
+  std::uint8_t* backward = first_forward ? end2 : end1;
+  const int dx = swapped ? ady : adx;
+  const int dy = swapped ? adx : ady;
+  const std::ptrdiff_t step_u = swapped ? kFrameWidth : 1;
+  const std::ptrdiff_t step_v = step * (swapped ? 1 : kFrameWidth);
+  if (dx == dy) {
+    // An exact diagonal: every position steps both ways.
+    for (int m = 0; m <= dx; ++m) forward[m * (step_u + step_v)] = colour;
+    return;
+  }
+  const int passes = (dx - 1) / 4;
+  const int leftover = (dx - 1) % 4;
+  if (4 * dy - 2 * dx >= 0) {
+    WalkInside<true>(forward, backward, colour, dx, dy, step_u, step_v, passes, leftover);
+  } else {
+    WalkInside<false>(forward, backward, colour, dx, dy, step_u, step_v, passes, leftover);
+  }
+}
+
 // The walk on scaled ends, which lie within the walk range.
 void WalkLine(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
   std::uint8_t* pixels = frame.pixels.data();
   const std::uint8_t colour = frame.line_colour;
+  if (InFrame(x1, y1) && InFrame(x2, y2)) {
+    WalkLineInFrame(pixels, colour, x1, y1, x2, y2);
+    return;
+  }
+  // Both ends beyond the same edge: no pixel of the line is inside.
+  if ((x1 < 0 && x2 < 0) || (x1 >= kFrameWidth && x2 >= kFrameWidth) || (y1 < 0 && y2 < 0) ||
+      (y1 >= kFrameHeight && y2 >= kFrameHeight)) {
+    return;
+  }
 
   if (y1 == y2) {
     if (y1 < 0 || y1 >= kFrameHeight) return;
@@ -227,8 +325,7 @@ void WalkLine(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
     if (x1 < 0 || x1 >= kFrameWidth) return;
     const int lo = std::max(std::min(y1, y2), 0);
     const int hi = std::min(std::max(y1, y2), kFrameHeight - 1);
-    int y = lo;
-    for (; y <= hi; ++y) pixels[y * kFrameWidth + x1] = colour;
+    for (int y = lo; y <= hi; ++y) pixels[y * kFrameWidth + x1] = colour;
     return;
   }
 
@@ -266,19 +363,8 @@ void WalkLine(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
   const int leftover = (dx - 1) % 4;
   const int forward_count = 2 * passes + std::min(leftover, 2) + 1;
   const int backward_count = 2 * passes + 1;  // without a third leftover pixel
-
-  const bool inside =
-      uf >= 0 && ub <= w.umax && std::min(vf, vb) >= 0 && std::max(vf, vb) <= w.vmax;
-  if (inside && dx == dy) {
-    // An exact diagonal inside the frame: every position steps both ways.
-    const std::ptrdiff_t stride = w.u_index + step * w.v_index;
-    std::ptrdiff_t index =
-        static_cast<std::ptrdiff_t>(uf) * w.u_index + static_cast<std::ptrdiff_t>(vf) * w.v_index;
-    for (int m = 0; m <= dx; ++m, index += stride) pixels[index] = colour;
-    return;
-  }
-  RunHalf(pixels, colour, w, uf, vf, 1, step, forward_count, inside);
-  RunHalf(pixels, colour, w, ub, vb, -1, -step, backward_count, inside);
+  RunHalf(pixels, colour, w, uf, vf, 1, step, forward_count);
+  RunHalf(pixels, colour, w, ub, vb, -1, -step, backward_count);
   if (leftover == 3) {
     // The third leftover pixel; in the steep case its tie rounds back.
     const int m = backward_count;
@@ -297,9 +383,12 @@ void PlotPixel(FrameBuffer& frame, int u, int v, bool swapped) {
   frame.pixels[static_cast<std::size_t>(row * kFrameWidth + column)] = frame.line_colour;
 }
 
-void DrawLine(Canvas& canvas, int x1, int y1, int x2, int y2, int colour) {
+namespace {
+
+// Every other line: scaled, cut to the walk range, logged, clipped. Kept out
+// of line so that the common case above needs no stack frame of its own.
+[[gnu::noinline]] void DrawScaledLine(Canvas& canvas, int x1, int y1, int x2, int y2) {
   FrameBuffer& frame = canvas.frame;
-  frame.line_colour = static_cast<std::uint8_t>(colour & 0xFF);
   int ends[4] = {x1, y1, x2, y2};
   auto in_range = [](int v) { return v >= kWalkMin && v <= kWalkMax; };
   // At full scale the products are the ends themselves.
@@ -323,6 +412,19 @@ void DrawLine(Canvas& canvas, int x1, int y1, int x2, int y2, int colour) {
     frame.line_log->push_back({ends[0], ends[1], ends[2], ends[3], frame.line_colour});
   }
   WalkLine(frame, ends[0], ends[1], ends[2], ends[3]);
+}
+
+}  // namespace
+
+void DrawLine(Canvas& canvas, int x1, int y1, int x2, int y2, int colour) {
+  FrameBuffer& frame = canvas.frame;
+  frame.line_colour = static_cast<std::uint8_t>(colour & 0xFF);
+  // Most lines the views draw: full scale, both ends in the frame.
+  if (canvas.window_scale == 1.0 && !frame.line_log && InFrame(x1, y1) && InFrame(x2, y2)) {
+    WalkLineInFrame(frame.pixels.data(), frame.line_colour, x1, y1, x2, y2);
+    return;
+  }
+  DrawScaledLine(canvas, x1, y1, x2, y2);
 }
 
 }  // namespace wellory

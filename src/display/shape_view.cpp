@@ -69,15 +69,18 @@ ShapeViewProjection ViewProjection(const ShapeTables& tables, int shape) {
   return projection;
 }
 
-void ProjectLine(Canvas& canvas, const ShapeViewProjection& projection, int vx1, int vy1, int vx2,
-                 int vy2, int colour) {
+FramePoint ProjectPoint(const ShapeViewProjection& projection, int vx, int vy) {
   const double k = projection.perspective_divisor;
   const double t = projection.eye_offset;
-  const int x1 = TruncPinned((vx1 / k) * 2 + 260, kFrameLimit);
-  const int y1 = TruncPinned(((vy1 / k) - t) * 2 * 1.25 + 325, kFrameLimit);
-  const int x2 = TruncPinned((vx2 / k) * 2 + 260, kFrameLimit);
-  const int y2 = TruncPinned(((vy2 / k) - t) * 2 * 1.25 + 325, kFrameLimit);
-  DrawLine(canvas, x1, y1, x2, y2, colour);
+  return {TruncPinned((vx / k) * 2 + 260, kFrameLimit),
+          TruncPinned(((vy / k) - t) * 2 * 1.25 + 325, kFrameLimit)};
+}
+
+void ProjectLine(Canvas& canvas, const ShapeViewProjection& projection, int vx1, int vy1, int vx2,
+                 int vy2, int colour) {
+  const FramePoint a = ProjectPoint(projection, vx1, vy1);
+  const FramePoint b = ProjectPoint(projection, vx2, vy2);
+  DrawLine(canvas, a.x, a.y, b.x, b.y, colour);
 }
 
 ClawPoints ComputeClaw(int f, int g, int h, int l) {
@@ -134,27 +137,41 @@ void DrawShapeView(Editor& editor, int shape) {
     ProjectLine(canvas, projection, -128, t, -128, b, kBoundingBoxColour);
   }
 
+  // Each point's near and far ends in frame coordinates, projected once:
+  // every point ends two segments and a depth line. The projection of a
+  // point depends on nothing else, so the lines are those ProjectLine draws.
+  const int points = n < kPointCount ? n + 1 : kPointCount;
+  ViewPoint view[kPointCount];
+  FramePoint near_end[kPointCount];
+  FramePoint far_end[kPointCount];
+  for (int p = 0; p < points; ++p) {
+    view[p] = PointOf(editor, shape, p);
+    near_end[p] = ProjectPoint(projection, view[p].x, view[p].y);
+    far_end[p] = ProjectPoint(projection, view[p].x / 8, view[p].y / 8);
+  }
+  auto line = [&canvas](FramePoint a, FramePoint b, int colour) {
+    DrawLine(canvas, a.x, a.y, b.x, b.y, colour);
+  };
+
   const bool segment_edit = editor.mode == EditorMode::SegmentEdit;
   for (int i = 0; i < n; ++i) {
     const int j = i == 15 ? 0 : i + 1;
-    const ViewPoint p = PointOf(editor, shape, i);
-    const ViewPoint q = PointOf(editor, shape, j);
     const int base = !segment_edit ? 48 : (i == editor.current_segment ? 96 : 16);
     const int dim = base + 10;
     const int bright = base + 15;
 
-    if (editor.show_claw && i == editor.current_segment) DrawClaw(canvas, projection, p, q);
+    if (editor.show_claw && i == editor.current_segment) {
+      DrawClaw(canvas, projection, view[i], view[j]);
+    }
 
     if (editor.flat_view) {
-      ProjectLine(canvas, projection, p.x, p.y, q.x, q.y, i % 2 == 1 ? bright : dim);
+      line(near_end[i], near_end[j], i % 2 == 1 ? bright : dim);
       continue;
     }
-    ProjectLine(canvas, projection, p.x / 8, p.y / 8, q.x / 8, q.y / 8, dim);
-    ProjectLine(canvas, projection, q.x, q.y, q.x / 8, q.y / 8, dim);
-    if (i == 0 || i == editor.current_segment) {
-      ProjectLine(canvas, projection, p.x, p.y, p.x / 8, p.y / 8, bright);
-    }
-    ProjectLine(canvas, projection, p.x, p.y, q.x, q.y, bright);
+    line(far_end[i], far_end[j], dim);
+    line(near_end[j], far_end[j], dim);
+    if (i == 0 || i == editor.current_segment) line(near_end[i], far_end[i], bright);
+    line(near_end[i], near_end[j], bright);
   }
 }
 

@@ -16,6 +16,13 @@ struct ShapeViewProjection {
 // k = (level_scale - 10) * 0.042 + 1.062; t = floor(eye height * 48 / 256).
 ShapeViewProjection ViewProjection(const ShapeTables& tables, int shape);
 
+// A point of view coordinates carried into frame coordinates.
+struct FramePoint {
+  int x = 0;
+  int y = 0;
+};
+FramePoint ProjectPoint(const ShapeViewProjection& projection, int vx, int vy);
+
 // Carries a line from view coordinates into frame coordinates and draws it.
 void ProjectLine(Canvas& canvas, const ShapeViewProjection& projection, int vx1, int vy1, int vx2,
                  int vy2, int colour);

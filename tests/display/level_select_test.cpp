@@ -148,6 +148,26 @@ TEST_F(LevelSelectTest, ThumbnailIsTheShapeAtOneOverTwoPointOneTruncatedTowardZe
   EXPECT_EQ(SetPixels(editor->frame), diagonal);
 }
 
+// Every coordinate byte: a shape whose points all lie at (b, b) draws the
+// one pixel (cx + trunc((b - 128) / 2.1), cy + trunc((128 - b) / 2.1)), the
+// divisions done here at run time.
+TEST_F(LevelSelectTest, ThumbnailOffsetOfEveryByteIsTheRunTimeQuotient) {
+  ShapeTables& t = editor->tables();
+  Canvas canvas{editor->frame, 1.0};
+  for (int b = 0; b <= 255; ++b) {
+    for (int p = 0; p < kPointCount; ++p) {
+      t.x_bytes[0][p] = static_cast<std::uint8_t>(b);
+      t.y_bytes[0][p] = static_cast<std::uint8_t>(b);
+    }
+    volatile double divisor = 2.1;  // keeps the division out of the compiler's hands
+    const int ox = static_cast<int>((b - 128) / divisor);
+    const int oy = static_cast<int>((128 - b) / divisor);
+    ClearFrame(editor->frame);
+    DrawLevelThumbnail(canvas, t, 0, 200, 300, 63);
+    ASSERT_EQ(SetPixels(editor->frame), (std::vector<Pixel>{{200 + ox, 300 + oy}})) << b;
+  }
+}
+
 TEST_F(LevelSelectTest, OpenShapesHaveNoClosingSegmentInTheirOutline) {
   ShapeTables& t = editor->tables();
   for (int p = 0; p < kPointCount; ++p) {

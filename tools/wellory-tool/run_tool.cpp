@@ -32,6 +32,8 @@ VerbResult RunVerbs(int argc, const char* const* argv) {
       "wellory-tool"};
   app.require_subcommand(1, 1);
   app.fallthrough(false);
+  app.set_version_flag("--version", std::string("wellory-tool ") + WELLORY_VERSION,
+                       "Print the version and exit");
 
   VerbResult result;
   int& exit_code = result.exit_code;
@@ -60,6 +62,8 @@ VerbResult RunVerbs(int argc, const char* const* argv) {
   } catch (const CLI::CallForHelp& e) {
     return {app.exit(e), result.verb};
   } catch (const CLI::CallForAllHelp& e) {
+    return {app.exit(e), result.verb};
+  } catch (const CLI::CallForVersion& e) {
     return {app.exit(e), result.verb};
   } catch (const CLI::ParseError& e) {
     std::string hint = "wellory-tool --help";

@@ -53,23 +53,53 @@ void ReportFramesIfAsked(wellory::qt::QtPlatform& platform) {
   timer->start(1000);
 }
 
+// The options and the file argument; parsing needs no application object.
+struct CommandLine {
+  QCommandLineParser parser;
+  QCommandLineOption help_option = parser.addHelpOption();
+  QCommandLineOption version_option = parser.addVersionOption();
+
+  CommandLine() {
+    parser.setApplicationDescription(
+        QStringLiteral("Level editor for the tube shapes of the arcade game Tempest."));
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("A ROM 118 image or a TLD file to open."),
+                                 QStringLiteral("[file]"));
+  }
+};
+
+// --version and --help are answered before any window system is touched, so
+// they work with no display. Returns true when the program should end.
+bool AnswerWithoutDisplay(int argc, char** argv, CommandLine& line) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // Options of Qt itself (-platform, -style...) are unknown here; the
+  // application object removes them, and the full parse then runs there.
+  if (!line.parser.parse(arguments)) return false;
+  if (line.parser.isSet(line.version_option)) {
+    std::printf("wellory %s\n", WELLORY_VERSION);
+    return true;
+  }
+  if (line.parser.isSet(line.help_option) || line.parser.isSet(QStringLiteral("help-all"))) {
+    // Prints the help and ends the program.
+    const QCoreApplication core(argc, argv);
+    line.parser.process(core);
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Wellory"));
-  QApplication::setApplicationVersion(QStringLiteral("0.5"));
+  QApplication::setApplicationVersion(QStringLiteral(WELLORY_VERSION));
+  CommandLine line;
+  if (AnswerWithoutDisplay(argc, argv, line)) return 0;
+
+  QApplication app(argc, argv);
   QApplication::setDesktopFileName(QStringLiteral("wellory"));
   QApplication::setWindowIcon(wellory::qt::ApplicationIcon());
-
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Level editor for the tube shapes of the arcade game Tempest."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("file"),
-                               QStringLiteral("A ROM 118 image or a TLD file to open."),
-                               QStringLiteral("[file]"));
+  QCommandLineParser& parser = line.parser;
   parser.process(app);
 
   wellory::qt::QtPlatform platform;

@@ -179,5 +179,13 @@ TEST_F(ToolTest, HelpExitsZero) {
   EXPECT_EQ(Run({"--help"}).exit_code, 0);
 }
 
+// The version flag needs no verb, although every other call needs one.
+TEST_F(ToolTest, VersionIsTheProjectsVersion) {
+  const auto run = Run({"--version"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, std::string("wellory-tool ") + WELLORY_VERSION + "\n");
+  EXPECT_EQ(run.err, "");
+}
+
 }  // namespace
 }  // namespace wellory
