@@ -9,7 +9,7 @@ scripts/setup.sh test
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 # Then the layers: no include points up.
 python3 scripts/check-layers.py
-BUILD_DIR=build-ci scripts/build.sh -DWELLORY_WERROR=ON
+scripts/build.sh ci
 ctest --test-dir build-ci --output-on-failure --parallel "$(nproc)"
 
 # The Windows editor: both mingw-w64 cross builds, then a smoke test of each

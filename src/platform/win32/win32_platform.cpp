@@ -248,6 +248,15 @@ BoxAnswer Win32Platform::ShowMessageBox(const MessageBoxRequest& request) {
   return answer;
 }
 
+DWORD OpenFileNameFlags(const FileDialogRequest& request) {
+  DWORD flags = OFN_EXPLORER;
+  if (request.file_must_exist) flags |= OFN_FILEMUSTEXIST;
+  if (request.path_must_exist) flags |= OFN_PATHMUSTEXIST;
+  if (request.confirm_overwrite) flags |= OFN_OVERWRITEPROMPT;
+  if (request.hide_read_only) flags |= OFN_HIDEREADONLY;
+  return flags;
+}
+
 std::optional<std::string> Win32Platform::ShowFileDialog(const FileDialogRequest& request) {
   std::wstring filter = WideFromUtf8(request.filter_text);
   filter.push_back(L'\0');
@@ -266,7 +275,7 @@ std::optional<std::string> Win32Platform::ShowFileDialog(const FileDialogRequest
   ofn.lpstrFile = name.data();
   ofn.nMaxFile = static_cast<DWORD>(name.size());
   ofn.lpstrTitle = title.c_str();
-  ofn.Flags = request.flags;
+  ofn.Flags = OpenFileNameFlags(request);
   ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   const BOOL ok = request.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
   EndModal();
