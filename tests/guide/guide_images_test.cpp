@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "support/tool_runner.h"
 
 namespace wellory {
@@ -97,17 +98,8 @@ bool HasLine(const std::string& text, const std::string& line) {
 
 class GuideImages : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The process id keeps runs from other checkouts on the same machine apart.
-    scratch_ = fs::temp_directory_path() /
-               ("wellory-guide-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override { fs::remove_all(scratch_); }
-
-  fs::path scratch_;
+  testing::ScratchDir scratch_dir_;
+  const fs::path& scratch_ = scratch_dir_.path();
 };
 
 TEST_F(GuideImages, ScriptReproducesTheCommittedPicturesByteForByte) {

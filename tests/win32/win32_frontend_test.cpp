@@ -25,21 +25,10 @@
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_menus.h"
 #include "platform/win32/win32_platform.h"
+#include "win32_test_support.h"
 
 namespace wellory {
 namespace {
-
-struct Checker {
-  std::string test;
-  int failures = 0;
-  void Check(bool ok, const std::string& what, int line) {
-    if (ok) return;
-    ++failures;
-    std::printf("  FAILED %s (line %d): %s\n", test.c_str(), line, what.c_str());
-  }
-};
-
-#define CHECK(c, cond, what) (c).Check((cond), (what), __LINE__)
 
 std::string Describe(const MenuItem& item) {
   if (item.separator) return "separator";
@@ -121,15 +110,6 @@ void TestMenusKeptInStep(Checker& c) {
 std::string Describe(const RECT& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
          std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
-}
-
-// Destroys a main window and takes the WM_QUIT its destruction posts, so
-// that the next test's loops do not end at once.
-void DestroyMainWindowForTest(HWND window) {
-  DestroyWindow(window);
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-  }
 }
 
 // A ROM image with the signature and nothing else, in the temp directory.
@@ -275,6 +255,31 @@ class ScriptedDialogPlatform : public Win32Platform {
     RunModalDialog(GetModuleHandleA(nullptr), nullptr, dialog, wrapped);
   }
 };
+
+// The flags the real file dialogs get for the four file commands.
+class FileFlagsPlatform : public Win32Platform {
+ public:
+  using Win32Platform::Win32Platform;
+  std::vector<DWORD> flags;
+  std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) override {
+    flags.push_back(OpenFileNameFlags(request));
+    return std::nullopt;
+  }
+};
+
+void TestFileDialogFlags(Checker& c) {
+  FileFlagsPlatform platform(GetModuleHandleA(nullptr));
+  auto editor = std::make_unique<Editor>(platform);
+  platform.Bind(*editor);
+  LoadRomFile(*editor);
+  LoadTldFile(*editor);
+  SaveRomFile(*editor);
+  SaveTldFile(*editor);
+  const DWORD open = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  const DWORD save = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  CHECK(c, platform.flags == (std::vector<DWORD>{open, open, save, save}),
+        "the file dialogs' flags");
+}
 
 void Press(HWND dialog, int id) {
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
@@ -592,9 +597,13 @@ int main() {
       {"MenusKeptInStep", TestMenusKeptInStep},
       {"DialogTemplates", TestDialogTemplates},
       {"DialogsDriveTheCoreProcedures", TestDialogsDriveTheCoreProcedures},
+      {"FileDialogFlags", TestFileDialogFlags},
       {"WindowSizing", TestWindowSizing},
       {"StartedWindowShowsTheModel", TestStartedWindowShowsTheModel},
       {"FramesArePaced", TestFramesArePaced},
+      {"UnicodeFileNames", TestUnicodeFileNames},
+      {"KeysFromMessages", TestKeysFromMessages},
+      {"PostedCommandsNeedAnEnabledItem", TestPostedCommandsNeedAnEnabledItem},
   };
   int passed = 0;
   int failed = 0;

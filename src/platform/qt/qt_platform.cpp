@@ -183,8 +183,7 @@ void QtPlatform::OpenFile(const QString& path) {
   }
   NoteFileUsed(path);
   const QByteArray native = QFile::encodeName(path);
-  const std::filesystem::path file(
-      std::string(native.constData(), static_cast<std::size_t>(native.size())));
+  const std::string file(native.constData(), static_cast<std::size_t>(native.size()));
   CallCore([&] { OpenFileByPath(*editor_, file); });
   SyncMenus();
 }
