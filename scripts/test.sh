@@ -12,6 +12,9 @@ python3 scripts/check-layers.py
 scripts/build.sh ci
 ctest --test-dir build-ci --output-on-failure --parallel "$(nproc)"
 
+# The web page: built with emscripten and tried in headless Chromium.
+scripts/test-web.sh
+
 # The Windows editor: both mingw-w64 cross builds, then a smoke test of each
 # under Wine on Xvfb. Each run has its own X server and a fresh Wine prefix,
 # so the two run side by side.

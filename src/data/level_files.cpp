@@ -1,12 +1,14 @@
 #include "data/level_files.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+
+#include "data/bit_cast.h"
+#include "data/file_names.h"
 
 namespace wellory {
 namespace {
@@ -43,11 +45,11 @@ ReadResult CheckLevelShapes(std::span<const std::uint8_t> table_bytes) {
 double ReadDoubleLE(const std::uint8_t* p) {
   std::uint64_t bits = 0;
   for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
-  return std::bit_cast<double>(bits);
+  return BitCast<double>(bits);
 }
 
 void WriteDoubleLE(double v, std::uint8_t* p) {
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  std::uint64_t bits = BitCast<std::uint64_t>(v);
   for (int i = 0; i < 8; ++i) {
     p[i] = static_cast<std::uint8_t>(bits & 0xFF);
     bits >>= 8;
@@ -161,22 +163,22 @@ bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>&
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) {
-    error_text =
-        "cannot open " + path.string() + ": " + (ec ? ec.message() : std::string("no such file"));
+    error_text = "cannot open " + Utf8FromPath(path) + ": " +
+                 (ec ? ec.message() : std::string("no such file"));
     return false;
   }
   if (std::filesystem::is_directory(status)) {
-    error_text = "cannot read " + path.string() + ": it is a directory";
+    error_text = "cannot read " + Utf8FromPath(path) + ": it is a directory";
     return false;
   }
   // A pipe or a device would block or never end; only plain files are read.
   if (!std::filesystem::is_regular_file(status)) {
-    error_text = "cannot read " + path.string() + ": not a regular file";
+    error_text = "cannot read " + Utf8FromPath(path) + ": not a regular file";
     return false;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error_text = "cannot open " + path.string() + ": " + ErrnoText(errno);
+    error_text = "cannot open " + Utf8FromPath(path) + ": " + ErrnoText(errno);
     return false;
   }
   std::vector<std::uint8_t> out;
@@ -189,7 +191,7 @@ bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>&
     if (got < want) break;
   }
   if (in.bad()) {
-    error_text = "cannot read " + path.string() + ": read error";
+    error_text = "cannot read " + Utf8FromPath(path) + ": read error";
     return false;
   }
   bytes = std::move(out);
