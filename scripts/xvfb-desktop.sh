@@ -301,12 +301,24 @@ dialog_with_title() {
   echo "$d"
 }
 
+# Waits (at most 5 s) until the editor shows N windows (the main window and
+# its open menus, each a window of its own).
+wait_windows() {
+  local n="$1" shown=0
+  for _ in $(seq 50); do
+    shown=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l || true)
+    [ "$shown" -eq "$n" ] && return 0
+    sleep 0.1
+  done
+  fail "the editor shows $shown windows, not $n"
+}
+
 # Opens the File menu's dialog with the letter KEY and waits for TITLE.
 open_file_dialog() {
   local key="$1" title="$2"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key alt+f
-  sleep 0.4
+  wait_windows 2
   xdotool key "$key"
   [ -n "$(dialog_with_title "$title")" ] || fail "no dialog '$title'"
   sleep 0.8
@@ -439,9 +451,9 @@ check_keys() {
   # Tools > Kaleidoscope > 2-Axis Mirror by Alt+T, K, X, with X (a key that
   # turns the shape) held a moment: the command acts, the key does not.
   xdotool key alt+t
-  sleep 0.4
+  wait_windows 2
   xdotool key k
-  sleep 0.4
+  wait_windows 3
   xdotool keydown x
   sleep 0.2
   xdotool keyup x
