@@ -436,6 +436,23 @@ class PageTest(PageHelpers):
         # The line is as wide as the picture.
         self.assertEqual(self.d.find_element(By.ID, "status").size["width"], 520)
 
+    def test_edit_level_becomes_end_edit_in_both_menus(self):
+        self.open_page("?demo")
+        self.open_level(6)
+        self.choose("Edit", 40020)
+        self.let_frames_pass()
+        ActionChains(self.d).click(self.menu_title("Edit")).perform()
+        self.assertEqual(self.menu_item(40020).get_attribute("data-text"), "End Edit")
+        ActionChains(self.d).send_keys(Keys.ESCAPE).send_keys(Keys.ESCAPE).perform()
+        wait_until(lambda: not self.d.find_elements(By.CSS_SELECTOR, ".menu-popup"), what="the menu to close")
+        self.click_canvas_at(300, 200, button="right")
+        wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, ".menu-popup"), what="the context menu")
+        self.assertEqual(self.menu_item(40020).get_attribute("data-text"), "End Edit")
+        ActionChains(self.d).move_to_element(self.menu_item(40020)).click().perform()
+        self.let_frames_pass()
+        self.assertIn("level 6 shape 5, ", self.status_line())
+        self.assertNotIn("segment", self.status_line())
+
     def test_grayed_items_do_nothing(self):
         self.open_page()
         ActionChains(self.d).click(self.menu_title("File")).perform()
@@ -603,6 +620,10 @@ class PageTest(PageHelpers):
         self.choose("File", EXIT)
         box = self.message_box()
         self.assertEqual(box.find_element(By.CSS_SELECTOR, ".text").text, "Exit Wellory?")
+        # No frame runs while the core waits for the answer.
+        frames = self.frames()
+        self.d.execute_script("return new Promise((r) => setTimeout(r, 200))")
+        self.assertEqual(self.frames(), frames)
         # Cancel keeps the editor.
         self.answer_box(1)
         self.let_frames_pass()
