@@ -59,15 +59,22 @@ screen=1280x1024
 [ "$check" = density ] && screen=1280x1600
 start_private_xvfb "$out" "$screen" || fail "Xvfb did not start"
 
-# shellcheck disable=SC2046
-env $(home_for wm) openbox >"$out/openbox.log" 2>&1 </dev/null 9>&- &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited"
-  sleep 0.1
+# The window manager; started again if it could not reach the new server
+# (seen once on a busy machine).
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
+for attempt in 1 2 3; do
+  # shellcheck disable=SC2046
+  env $(home_for wm) openbox >>"$out/openbox.log" 2>&1 </dev/null 9>&- &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    wm_running && break
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  wm_running && break
+  sleep 0.5
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+wm_running || fail "openbox did not start: $(cat "$out/openbox.log")"
 
 # In a sanitizer build, leaks inside the system's D-Bus and font libraries
 # are not the editor's; the X keyboard library hands strndup buffers without
@@ -95,7 +102,7 @@ start_wellory() {
   window=""
   for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name '^Wellory' 2>/dev/null | head -n1 || true)
-    if [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; then break; fi
+    if [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep = >/dev/null; then break; fi
     window=""
     kill -0 "$app_pid" 2>/dev/null || fail "wellory exited early"
     sleep 0.1

@@ -40,8 +40,12 @@ for _ in $(seq 100); do
 done
 
 # In a sanitizer build, leaks inside the system's D-Bus and font libraries
-# are not the editor's.
+# are not the editor's; the X keyboard library hands strndup buffers without
+# a terminating NUL, which is valid.
 printf 'leak:libdbus-1.so\nleak:libfontconfig.so\n' >"$out/lsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$out/lsan.supp"
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 
 QT_QPA_PLATFORM=xcb "$program" "$@"
