@@ -59,22 +59,8 @@ screen=1280x1024
 [ "$check" = density ] && screen=1280x1600
 start_private_xvfb "$out" "$screen" || fail "Xvfb did not start"
 
-# The window manager; started again if it could not reach the new server
-# (seen once on a busy machine).
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
-for attempt in 1 2 3; do
-  # shellcheck disable=SC2046
-  env $(home_for wm) openbox >>"$out/openbox.log" 2>&1 </dev/null 9>&- &
-  wm_pid=$!
-  for _ in $(seq 100); do
-    wm_running && break
-    kill -0 "$wm_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  wm_running && break
-  sleep 0.5
-done
-wm_running || fail "openbox did not start: $(cat "$out/openbox.log")"
+# shellcheck disable=SC2046
+start_private_openbox "$out/openbox.log" $(home_for wm) || fail "openbox did not start"
 
 # In a sanitizer build, leaks inside the system's D-Bus and font libraries
 # are not the editor's; the X keyboard library hands strndup buffers without
