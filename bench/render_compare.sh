@@ -3,7 +3,8 @@
 # runs interleaved so that both see the same machine load. Prints the median
 # wall time and the median processor time (user + system, from the child's
 # resource usage) of each, and the ratios new / old. On a loaded machine the
-# wall time is mostly waiting for a processor; the processor time is not.
+# wall time is mostly waiting for a processor (or the disk); the processor
+# time is not.
 #
 # Usage: bench/render_compare.sh OLD_TOOL NEW_TOOL   (WELLORY_PROCESS_RUNS=N
 #        to change the 41 runs of each)
@@ -12,7 +13,14 @@ set -euo pipefail
 old="$1"
 new="$2"
 runs="${WELLORY_PROCESS_RUNS:-41}"
-work="$(mktemp -d)"
+# The output goes to memory where there is a tmpfs: the safe write syncs the
+# file and its folder, the same for both builds, and on a busy disk those
+# syncs take longer than everything else.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  work="$(mktemp -d -p /dev/shm)"
+else
+  work="$(mktemp -d)"
+fi
 trap 'rm -rf "$work"' EXIT
 "$new" demo "$work/demo.118" >/dev/null
 
