@@ -215,13 +215,22 @@ void RunHalf(std::uint8_t* pixels, std::uint8_t colour, const WalkShape& w, int 
 // line's middle, so one chain of offsets (the closed form of RunPixels, from
 // m = 0) places both, a store at each end. That keeps the loop to one add and
 // one select per pair of positions, with no clipping set-up at all.
-template <bool kSteep>
+//
+// The steep and gentle cases differ only in constants: from an even m a pair
+// steps once more in the steep case, and the tie of a pair's step rounds
+// back (r2 > 4 dx, that is r2 >= 4 dx + 1) where the gentle case's rounds
+// away (r2 >= 2 dx). So short lines of mixed slopes take no branch on their
+// slope, nor on their leftover pixels: a leftover pixel that the line does
+// not have is stored over the line's own end instead.
 void WalkInside(std::uint8_t* forward, std::uint8_t* backward, std::uint8_t colour, int dx, int dy,
                 std::ptrdiff_t step_u, std::ptrdiff_t step_v, int passes, int leftover) {
+  const bool steep = 4 * dy - 2 * dx >= 0;
   const int two_dy = 2 * dy;
   const int four_dy = 4 * dy;
   const int two_dx = 2 * dx;
-  const int four_dx = 4 * dx;
+  const int pair_tie = steep ? 4 * dx + 1 : two_dx;  // r2 from here steps once more
+  const int pair_base = steep ? two_dx : 0;          // r taken off by every pair
+  const std::ptrdiff_t pair_step = 2 * step_u + (steep ? step_v : 0);
   // r = 2 dy m + dx - 2 dx V(m), at the even m of each pass.
   int r = dx;
   std::ptrdiff_t offset = 0;
@@ -232,28 +241,20 @@ void WalkInside(std::uint8_t* forward, std::uint8_t* backward, std::uint8_t colo
     forward[second] = colour;
     backward[-second] = colour;
     const int r2 = r + four_dy;
-    if (kSteep) {
-      const bool twice = r2 > four_dx;
-      r = r2 - (twice ? four_dx : two_dx);
-      offset += 2 * step_u + step_v + (twice ? step_v : 0);
-    } else {
-      const bool once = r2 >= two_dx;
-      r = r2 - (once ? two_dx : 0);
-      offset += 2 * step_u + (once ? step_v : 0);
-    }
+    const bool bump = r2 >= pair_tie;
+    r = r2 - pair_base - (bump ? two_dx : 0);
+    offset += pair_step + (bump ? step_v : 0);
   }
   forward[offset] = colour;
   backward[-offset] = colour;
-  if (leftover >= 1) forward[offset + step_u + (r + two_dy >= two_dx ? step_v : 0)] = colour;
-  if (leftover >= 2) {
-    const bool extra = kSteep ? r + four_dy > four_dx : r + four_dy >= two_dx;
-    forward[offset + 2 * step_u + (kSteep ? step_v : 0) + (extra ? step_v : 0)] = colour;
-  }
-  if (leftover == 3) {
-    // The walk's last pixel; in the steep case its tie rounds back.
-    const bool bump = kSteep ? r + two_dy > two_dx : r + two_dy >= two_dx;
-    backward[-(offset + step_u + (bump ? step_v : 0))] = colour;
-  }
+  const std::ptrdiff_t first = offset + step_u + (r + two_dy >= two_dx ? step_v : 0);
+  const std::ptrdiff_t second = offset + pair_step + (r + four_dy >= pair_tie ? step_v : 0);
+  // The walk's last pixel; in the steep case its tie rounds back.
+  const int last_tie = steep ? two_dx + 1 : two_dx;
+  const std::ptrdiff_t last = offset + step_u + (r + two_dy >= last_tie ? step_v : 0);
+  forward[leftover >= 1 ? first : offset] = colour;
+  forward[leftover >= 2 ? second : offset] = colour;
+  backward[-(leftover == 3 ? last : offset)] = colour;
 }
 
 bool InFrame(int x, int y) {
@@ -293,11 +294,7 @@ void WalkLineInFrame(std::uint8_t* pixels, std::uint8_t colour, int x1, int y1, 
   }
   const int passes = (dx - 1) / 4;
   const int leftover = (dx - 1) % 4;
-  if (4 * dy - 2 * dx >= 0) {
-    WalkInside<true>(forward, backward, colour, dx, dy, step_u, step_v, passes, leftover);
-  } else {
-    WalkInside<false>(forward, backward, colour, dx, dy, step_u, step_v, passes, leftover);
-  }
+  WalkInside(forward, backward, colour, dx, dy, step_u, step_v, passes, leftover);
 }
 
 // The walk on scaled ends, which lie within the walk range.
