@@ -1,5 +1,9 @@
 # What a user gets besides the programs, and the packages made of it by CPack:
 # the Debian package on Linux, one zip of one folder for each Windows build.
+# The web page is zipped from its site folder by scripts/release.sh.
+if(EMSCRIPTEN)
+  return()
+endif()
 set(WELLORY_GUIDE ${PROJECT_SOURCE_DIR}/docs/user-guide.md)
 file(GLOB WELLORY_GUIDE_IMAGES ${PROJECT_SOURCE_DIR}/docs/images/*.png)
 install(FILES ${WELLORY_GUIDE} DESTINATION ${CMAKE_INSTALL_DOCDIR})

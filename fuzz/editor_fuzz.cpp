@@ -185,7 +185,7 @@ class FuzzPlatform : public HeadlessPlatform {
   // The step of the coming save that fails, chosen with its file; -1 for none.
   bool AllowWriteStep(WriteStep step) const { return static_cast<int>(step) != failing_step_; }
 
-  // Reasons go to the editor's message; the fuzzer's output stays readable.
+  // Reasons go to the editor's notice; the fuzzer's output stays readable.
   void ReportProblem(const std::string&) override {}
 
   BoxAnswer ShowMessageBox(const MessageBoxRequest& request) override {

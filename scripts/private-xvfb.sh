@@ -1,17 +1,17 @@
 # Sourced by the scripts that need an X server of their own.
 #
-# start_private_xvfb DIR: starts Xvfb in the background with -displayfd, so
-# the server itself takes the first display number whose sockets it can bind
-# (no other server can then take it) and writes the number to DIR/display.txt
-# once it accepts clients. Choosing a number by looking for lock files races
+# start_private_xvfb DIR [WIDTHxHEIGHT]: starts Xvfb (a 1280x1024 screen unless
+# given) in the background with -displayfd, so the server itself takes the
+# first display number whose sockets it can bind (no other server can then
+# take it) and writes the number to DIR/display.txt once it accepts clients. Choosing a number by looking for lock files races
 # with a run starting at the same time. Sets xvfb_pid and exports DISPLAY;
 # returns 1, with the server's log on stderr, when it does not start within
 # 30 s. Long-lived children get descriptor 9 closed, so a lock a caller holds
 # there is not kept by the server.
 start_private_xvfb() {
-  local dir="$1"
+  local dir="$1" screen="${2:-1280x1024}"
   rm -f "$dir/display.txt"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display.txt" \
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display.txt" \
     >"$dir/xvfb.log" 2>&1 </dev/null 9>&- &
   xvfb_pid=$!
   local _

@@ -7,13 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh release
 
-BUILD_DIR=build-ci scripts/build.sh -DWELLORY_WERROR=ON >/dev/null
+BUILD_DIR=build-ci scripts/build.sh -DWELLORY_WERROR=ON
 for build in win64 win32; do
-  cmake --preset "$build" >/dev/null && cmake --build --preset "$build" >/dev/null
+  cmake --preset "$build" >/dev/null && cmake --build --preset "$build"
 done
 web=no
 if [ -f scripts/build-web.sh ]; then
-  bash scripts/build-web.sh >/dev/null
+  bash scripts/build-web.sh
   web=yes
 fi
 
@@ -22,8 +22,8 @@ rm -rf dist && mkdir dist
 # CPack installs each build (stripped) into its own staging folder and packs it.
 for build in build-ci build-win64 build-win32; do
   rm -rf "$build/packages"
-  cpack --config "$build/CPackConfig.cmake" -B "$build/packages" >/dev/null
-  cp "$build"/packages/*.deb "$build"/packages/*.zip dist/ 2>/dev/null || true
+  cpack --config "$build/CPackConfig.cmake" -B "$build/packages"
+  find "$build/packages" -maxdepth 1 \( -name '*.deb' -o -name '*.zip' \) -exec cp {} dist/ \;
 done
 
 # The web page: its files in one folder, ready for any static host.

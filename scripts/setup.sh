@@ -8,7 +8,7 @@ what="${1:-build}"
 packages=(build-essential cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev libpng-dev
-          qt6-base-dev qt6-base-dev-tools libgl-dev time fonts-dejavu-core)
+          qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev time fonts-dejavu-core)
 # The releases: the Windows editor's mingw-w64 cross compilers for both
 # targets, manual pages, and the Debian package's dependency computation.
 release_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix help2man dpkg-dev)
@@ -16,7 +16,7 @@ if [ "$what" = release ]; then
   packages+=("${release_packages[@]}")
 fi
 if [ "$what" = test ]; then
-  packages+=(xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev clang-format)
+  packages+=(xvfb openbox xdotool x11-utils imagemagick clang libclang-rt-14-dev clang-format)
   # Wine (64- and 32-bit) with pinned fonts to run the Windows editor under Xvfb.
   packages+=("${release_packages[@]}" wine wine64 wine32:i386 fonts-liberation fonts-wine)
   # The checks of the release files: validators, lintian, the MIME database.

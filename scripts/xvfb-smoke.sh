@@ -51,7 +51,12 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
   export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 fi
 
-"$wellory" "$out/demo.118" >"$out/wellory.log" 2>&1 &
+# A home of its own: nothing the editor or its toolkit might keep reaches
+# the user's.
+home="$out/home"
+mkdir -p "$home"
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+  XDG_DATA_HOME="$home/.local/share" "$wellory" "$out/demo.118" >"$out/wellory.log" 2>&1 &
 app_pid=$!
 
 window=""

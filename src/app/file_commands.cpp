@@ -1,6 +1,7 @@
 #include "app/file_commands.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,12 +54,31 @@ void Warn(Editor& editor, const std::string& text) {
 constexpr const char* kNotRom = "Not a valid Tempest ROM 118 file";
 constexpr const char* kNotTld = "Not a valid TLD file";
 
+std::string BaseName(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  return name.empty() ? path : name;
+}
+
+// A file that was refused or could not be read or written: the warning, and
+// the reason kept for the status line.
+void Refuse(Editor& editor, const std::string& path, const std::string& warning,
+            const std::string& reason) {
+  editor.notice = {FileNotice::Kind::Failed, BaseName(path), reason, 0};
+  Warn(editor, warning);
+}
+
+// The working data now match the file at path.
+void TakeAsFile(Editor& editor, const std::string& path) {
+  editor.file_name = BaseName(path);
+  editor.file_data = editor.data;
+}
+
 // The file's bytes, or a warning naming it when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadOrWarn(Editor& editor, const std::string& path) {
   std::vector<std::uint8_t> bytes;
   std::string error_text;
   if (!ReadFileBytes(path, bytes, error_text)) {
-    Warn(editor, "Could not open \"" + path + "\"");
+    Refuse(editor, path, "Could not open \"" + path + "\"", error_text);
     return std::nullopt;
   }
   return bytes;
@@ -66,7 +86,7 @@ std::optional<std::vector<std::uint8_t>> ReadOrWarn(Editor& editor, const std::s
 
 // What follows a load that was taken: the level select screen, the mouse
 // state and the save items.
-void AfterLoad(Editor& editor, FileKind kind, bool latch_mouse) {
+void AfterLoad(Editor& editor, const std::string& path, FileKind kind, bool latch_mouse) {
   EnterLevelSelect(editor);
   editor.mouse_buttons = 0;
   if (latch_mouse) editor.mouse_latch = true;
@@ -76,22 +96,28 @@ void AfterLoad(Editor& editor, FileKind kind, bool latch_mouse) {
     LoadShapeCoords(editor.data);
   else
     SyncShapeBytes(editor.data);
+  TakeAsFile(editor, path);
+  editor.notice = {};
 }
 
-bool TakeRom(Editor& editor, const std::vector<std::uint8_t>& bytes) {
-  if (!ParseRomImage(bytes, editor.data.image).ok()) {
-    Warn(editor, kNotRom);
-    return false;
-  }
-  return true;
+// Takes bytes as a file of the given kind, or refuses them with its warning.
+bool Take(Editor& editor, const std::string& path, FileKind kind,
+          const std::vector<std::uint8_t>& bytes) {
+  const ReadResult result = kind == FileKind::Rom
+                                ? ParseRomImage(bytes, editor.data.image)
+                                : ParseTldFile(bytes, editor.data.coords, editor.tables());
+  if (result.ok()) return true;
+  Refuse(editor, path, kind == FileKind::Rom ? kNotRom : kNotTld, DescribeReadError(result));
+  return false;
 }
 
-bool TakeTld(Editor& editor, const std::vector<std::uint8_t>& bytes) {
-  if (!ParseTldFile(bytes, editor.data.coords, editor.tables()).ok()) {
-    Warn(editor, kNotTld);
-    return false;
-  }
-  return true;
+void Load(Editor& editor, FileKind kind) {
+  const std::optional<std::string> path =
+      editor.platform.ShowFileDialog(kind == FileKind::Rom ? RomDialog(false) : TldDialog(false));
+  if (!path) return;
+  const auto bytes = ReadOrWarn(editor, *path);
+  if (!bytes || !Take(editor, *path, kind, *bytes)) return;
+  AfterLoad(editor, *path, kind, true);
 }
 
 void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
@@ -102,29 +128,24 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
       kind == FileKind::Rom ? SerializeRomImage(editor.data.image)
                             : SerializeTldFile(editor.data.coords, editor.tables());
   std::string error_text;
-  if (SafeWriteFile(*path, bytes, error_text, editor.save_fault_hook)) return;
+  if (SafeWriteFile(*path, bytes, error_text, editor.save_fault_hook)) {
+    TakeAsFile(editor, *path);
+    editor.notice = {FileNotice::Kind::Saved, editor.file_name, "", editor.platform.TimeMs()};
+    return;
+  }
   // The warning keeps its short text; the reason goes beside it.
-  editor.message = error_text;
   editor.platform.ReportProblem(error_text);
-  Warn(editor, "Could not save \"" + *path + "\"");
+  Refuse(editor, *path, "Could not save \"" + *path + "\"", error_text);
 }
 
 }  // namespace
 
 void LoadRomFile(Editor& editor) {
-  const std::optional<std::string> path = editor.platform.ShowFileDialog(RomDialog(false));
-  if (!path) return;
-  const auto bytes = ReadOrWarn(editor, *path);
-  if (!bytes || !TakeRom(editor, *bytes)) return;
-  AfterLoad(editor, FileKind::Rom, true);
+  Load(editor, FileKind::Rom);
 }
 
 void LoadTldFile(Editor& editor) {
-  const std::optional<std::string> path = editor.platform.ShowFileDialog(TldDialog(false));
-  if (!path) return;
-  const auto bytes = ReadOrWarn(editor, *path);
-  if (!bytes || !TakeTld(editor, *bytes)) return;
-  AfterLoad(editor, FileKind::Tld, true);
+  Load(editor, FileKind::Tld);
 }
 
 void SaveRomFile(Editor& editor) {
@@ -136,18 +157,17 @@ void SaveTldFile(Editor& editor) {
 }
 
 void OpenFileByPath(Editor& editor, const std::filesystem::path& path) {
-  const auto bytes = ReadOrWarn(editor, path.string());
+  const std::string name = path.string();
+  const auto bytes = ReadOrWarn(editor, name);
   if (!bytes) return;
   FileKind kind = FileKind::Rom;
   if (!SniffFileKind(*bytes, kind)) {
-    // Neither signature: refused with the message of the kind its name suggests.
+    // Neither signature: refused as the kind its name suggests.
     std::string ext = path.extension().string();
     for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    Warn(editor, ext == ".TLD" ? kNotTld : kNotRom);
-    return;
+    kind = ext == ".TLD" ? FileKind::Tld : FileKind::Rom;
   }
-  const bool taken = kind == FileKind::Rom ? TakeRom(editor, *bytes) : TakeTld(editor, *bytes);
-  if (taken) AfterLoad(editor, kind, false);
+  if (Take(editor, name, kind, *bytes)) AfterLoad(editor, name, kind, false);
 }
 
 }  // namespace wellory

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace wellory {
@@ -42,13 +43,22 @@ void HandleSize(Editor& editor, int client_width) {
   SetWindowScale(editor, static_cast<double>(client_width & 0xFFFF) / 520.0);
 }
 
-void SetWindowScale(Editor& editor, double scale) {
+namespace {
+
+ClientSize StoreWindowScale(Editor& editor, double scale) {
   if (scale > 1.0) scale = 1.0;
   if (!(scale >= 0.0)) scale = 0.0;  // no negative or NaN scale reaches the drawing
   editor.window_scale = scale;
   const ClientSize client = ClientSizeForScale(scale);
   editor.client_width = client.width;
   editor.client_height = client.height;
+  return client;
+}
+
+}  // namespace
+
+void SetWindowScale(Editor& editor, double scale) {
+  const ClientSize client = StoreWindowScale(editor, scale);
   editor.platform.SetClientSize(client.width, client.height);
 }
 
@@ -97,6 +107,31 @@ Rect SizingRect(int edge, Rect proposed, const FrameMetrics& metrics) {
   else
     r.bottom = r.top + outer.height;
   return r;
+}
+
+namespace {
+
+constexpr int kWmszRight = 2;
+
+// The client width WM_SIZING gives for a client area of `area` dragged by
+// `edge`, never below 0.
+int SizedClientWidth(int edge, ClientSize area) {
+  const Rect sized = SizingRect(edge, {0, 0, area.width, area.height}, FrameMetrics{});
+  return sized.right > 0 ? sized.right : 0;
+}
+
+}  // namespace
+
+int SettledClientWidth(ClientSize before, ClientSize after) {
+  const bool only_height = after.width == before.width && after.height != before.height;
+  return SizedClientWidth(only_height ? kWmszBottom : kWmszRight, after);
+}
+
+void FitPictureToArea(Editor& editor, ClientSize area) {
+  // The narrower of the width-driven and the height-driven picture fits both ways.
+  const int width =
+      std::min(SizedClientWidth(kWmszRight, area), SizedClientWidth(kWmszBottom, area));
+  StoreWindowScale(editor, static_cast<double>(width) / 520.0);
 }
 
 void ConfirmExit(Editor& editor) {

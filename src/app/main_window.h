@@ -45,6 +45,20 @@ ClientSize OuterSizeForClient(const FrameMetrics& metrics, ClientSize client);
 // (WMSZ_ values 1..8).
 Rect SizingRect(int edge, Rect proposed, const FrameMetrics& metrics);
 
+// On a desktop whose window manager sizes the window itself (there is no
+// WM_SIZING to adjust), the picture area follows the user's drag and is put
+// right once the drag has settled.
+//
+// The client width the sizing rules give once a drag has changed the picture
+// area from `before` to `after`: the width drives when it changed (every
+// side edge and corner), the height when only it changed (the top or bottom
+// edge), as WM_SIZING drives by the dragged edge. For HandleSize.
+int SettledClientWidth(ClientSize before, ClientSize after);
+// While the drag goes on: the picture takes the largest size of the frame's
+// proportion that fits in `area`, from the next frame on. The window is left
+// as the window manager made it.
+void FitPictureToArea(Editor& editor, ClientSize area);
+
 // "Exit Wellory?"; destroys the window on OK.
 void ConfirmExit(Editor& editor);
 

@@ -2,6 +2,7 @@
 // created once by a front end and passed by reference to the free functions.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,17 @@ struct ShapeSnapshot {
   std::uint8_t open_flag = 0;
   std::uint8_t length_lo = 0;
   std::uint8_t length_hi = 0;
+};
+
+// The latest thing a file command told the user: a save, or a file that was
+// refused or could not be read or written (the warning box keeps its own
+// text; the reason is kept here).
+struct FileNotice {
+  enum class Kind { None, Saved, Failed };
+  Kind kind = Kind::None;
+  std::string file_name;      // base name of the file it concerns
+  std::string reason;         // Failed: why
+  std::uint32_t time_ms = 0;  // Saved: the editor's clock at the save
 };
 
 // Mouse button flags of a mouse message's wParam.
@@ -102,9 +114,12 @@ struct Editor {
   // frame's controls have finished, as a posted WM_COMMAND would be.
   std::optional<int> pending_command;
 
-  // The reason of the latest failure the user was warned of (a save that
-  // failed), for the status line's message section; empty until then.
-  std::string message;
+  // What the file commands leave for the status line: the file last loaded
+  // or saved, the working data as they were then (only compared with, never
+  // read back), and the latest file notice.
+  std::string file_name;  // base name; empty before any file
+  LevelData file_data;
+  FileNotice notice;
   // Asked before each step of a save; empty in use. Tests and the fuzz
   // target make steps fail with it.
   WriteFaultHook save_fault_hook;

@@ -49,6 +49,12 @@ struct FileDialogRequest {
   std::uint32_t flags = 0;        // the platform's OFN_ bits
 };
 
+// The second filter choice that the Qt and web editors offer after the
+// request's own one, which stays the default; the Windows editor shows only
+// the request's filter.
+inline constexpr const char* kAllFilesFilterText = "All files (*)";
+inline constexpr const char* kAllFilesFilterPattern = "*";
+
 // Events a dialog procedure receives.
 enum class DialogEvent { Init, Command };
 

@@ -137,6 +137,49 @@ TEST(WindowSize, SizingKeepsTheProportionAndMovesTheRightEdges) {
   EXPECT_EQ(huge.right - huge.left, 520 + extra_w);
 }
 
+TEST(WindowSize, SettledDragTakesTheSizeOfTheDrivingSide) {
+  struct Case {
+    const char* drag;
+    ClientSize before, after;
+    int width;
+  };
+  const Case cases[] = {
+      {"bottom edge up", {520, 650}, {520, 450}, 360},
+      {"top edge down", {416, 520}, {416, 260}, 208},
+      {"bottom edge far down", {416, 520}, {416, 2000}, 520},
+      {"right edge in", {520, 650}, {400, 650}, 400},
+      {"left edge out past the frame", {400, 500}, {900, 500}, 520},
+      {"corner: width drives", {520, 650}, {300, 100}, 300},
+      {"corner, width unchanged in the end", {400, 500}, {400, 500}, 400},
+      {"collapsed to nothing", {520, 650}, {0, 0}, 0},
+      {"height below nothing", {520, 650}, {520, -40}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SettledClientWidth(c.before, c.after), c.width) << c.drag;
+  // The settled width gives the same width back from its own resize.
+  TestEditor t;
+  HandleSize(t.editor, SettledClientWidth({520, 650}, {268, 900}));
+  EXPECT_EQ(t.platform.client_width(), 268);
+  EXPECT_EQ(t.platform.client_height(), 334);
+}
+
+TEST(WindowSize, PictureFitsTheAreaWhileDraggingWithoutResizing) {
+  struct Case {
+    ClientSize area;
+    int width, height;
+  };
+  const Case cases[] = {{{520, 450}, 360, 450}, {{300, 900}, 300, 374}, {{1600, 1200}, 520, 650},
+                        {{0, 400}, 0, 0},       {{-5, -5}, 0, 0},       {{268, 335}, 268, 334}};
+  for (const Case& c : cases) {
+    TestEditor t;
+    HandleSize(t.editor, 520);
+    FitPictureToArea(t.editor, c.area);
+    EXPECT_EQ(t.editor.client_width, c.width) << c.area.width << "x" << c.area.height;
+    EXPECT_EQ(t.editor.client_height, c.height) << c.area.width << "x" << c.area.height;
+    EXPECT_DOUBLE_EQ(t.editor.window_scale, c.width / 520.0);
+    EXPECT_EQ(t.platform.client_width(), 520) << "the window is left alone";
+  }
+}
+
 TEST(ConfirmExit, OkDestroysTheWindowAndCancelDoesNothing) {
   TestEditor t;
   t.platform.QueueBoxAnswer(BoxAnswer::Cancel);

@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -174,20 +175,96 @@ class EditorWindowTest : public QObject {
   void resizingKeepsTheProportion() {
     Session s;
     // Width-driven, capped at the full frame.
-    s.window()->resize(900, 300);
-    QCoreApplication::processEvents();
+    s.Resize(900, 300);
     QCOMPARE(s.editor->window_scale, 1.0);
     QCOMPARE(s.view()->size(), QSize(520, 650));
     // Narrower: the scale follows the client width.
-    s.window()->resize(416, s.window()->height());
-    QCoreApplication::processEvents();
+    s.Resize(416, s.window()->height());
     QCOMPARE(s.editor->window_scale, 0.8);
     QCOMPARE(s.view()->size(), QSize(416, 520));
     // Only the height changed: the height drives.
-    s.window()->resize(416, s.window()->height() - 130);
-    QCoreApplication::processEvents();
+    s.Resize(416, s.window()->height() - 130);
     QCOMPARE(s.view()->size(), QSize(312, 390));
     QCOMPARE(s.editor->window_scale, 0.6);
+  }
+
+  // A resize the window system makes (the user dragging an edge through the
+  // window manager) is followed as it comes; the picture fits inside with
+  // colour 0 around it, and the size is set once the drag has gone quiet.
+  void dragFollowsTheWindowSystemUntilItSettles() {
+    Session s;
+    s.FullSize();
+    s.platform.OpenFile(WriteFixtureRom(dir_));
+    const int bar = s.window()->height() - s.view()->height();
+    s.window()->resize(520, 450 + bar);  // the bottom edge up by 200
+    QCoreApplication::processEvents();
+    QVERIFY(s.platform.resizing());
+    QCOMPARE(s.window()->size(), QSize(520, 450 + bar));
+    QCOMPARE(s.editor->client_width, 360);  // fitted, the window left alone
+    QCOMPARE(s.editor->client_height, 450);
+    s.Frames(2);
+    QCoreApplication::processEvents();
+    const QImage during = ClientPicture(s);
+    QCOMPARE(during.size(), QSize(520, 450));
+    const QRgb colour0 = PaletteColour(s.editor->frame, 0);
+    for (const QPoint p : {QPoint(519, 0), QPoint(400, 449), QPoint(361, 200)})
+      QCOMPARE(during.pixel(p), colour0);
+    // Quiet for the settling time: only the height changed, so it drives.
+    QTRY_VERIFY_WITH_TIMEOUT(!s.platform.resizing(), 2000);
+    QCoreApplication::processEvents();
+    QCOMPARE(s.view()->size(), QSize(360, 450));
+    QCOMPARE(s.editor->window_scale, 360 / 520.0);
+    // Mouse messages come only from over the picture.
+    s.Resize(520, 650 + bar);
+    s.window()->resize(700, 650 + bar);
+    QCoreApplication::processEvents();
+    s.MoveTo(600, 100);
+    QVERIFY(s.editor->mouse_x != 600);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.platform.resizing(), 2000);
+    QCOMPARE(s.view()->size(), QSize(520, 650));
+  }
+
+  // Each file dialog opens where the last file loaded or saved in this run
+  // is (the working directory at first), and the toolkit keeps no history
+  // of its own in the user's settings.
+  void fileDialogsOpenWhereTheLastFileWasAndKeepNothing() {
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config");
+    QFile::remove(config + "/QtProject.conf");
+    Session s;
+    QVERIFY(QDir(dir_.path()).mkpath("from command line"));
+    QVERIFY(QDir(dir_.path()).mkpath("saved"));
+    QStringList opened_in;
+    auto cancel_noting_the_folder = [&](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      if (!d) return;
+      opened_in << QDir(d->directory()).absolutePath();
+      d->reject();
+    };
+    ModalDriver driver;
+    driver.Next(cancel_noting_the_folder);
+    BarAction(s, cmd::kLoadRom)->trigger();
+    s.platform.OpenFile(WriteFixtureRom(dir_, "from command line/given.118"));
+    driver.Next(cancel_noting_the_folder);
+    BarAction(s, cmd::kLoadTld)->trigger();
+    // Saved by a full name typed in: the next dialog opens there.
+    const QString saved = dir_.filePath("saved/copy.118");
+    driver.Next([&](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      auto* name = d ? d->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+      if (!name) return;
+      opened_in << QDir(d->directory()).absolutePath();
+      name->setText(saved);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    BarAction(s, cmd::kSaveRom)->trigger();
+    driver.Next(cancel_noting_the_folder);
+    BarAction(s, cmd::kSaveTld)->trigger();
+    QCOMPARE(driver.ran(), 4);
+    QVERIFY(QFile::exists(saved));
+    const QStringList expected = {QDir::currentPath(), dir_.filePath("from command line"),
+                                  dir_.filePath("from command line"), dir_.filePath("saved")};
+    QCOMPARE(opened_in, expected);
+    QVERIFY2(!QFile::exists(config + "/QtProject.conf"), qPrintable(config));
   }
 
   void menusFollowTheModel() {
@@ -339,7 +416,8 @@ class EditorWindowTest : public QObject {
     s->Click(200, 300, Qt::RightButton);
     s->Frames(1);
     QCOMPARE(driver.ran(), 1);
-    QVERIFY(s->platform.IsForeground());
+    // The window system gives the window back its focus in its own time.
+    QTRY_VERIFY(s->platform.IsForeground());
     const double after_menu = x0();
     s->Frames(3);
     QCOMPARE(x0(), after_menu);
@@ -767,8 +845,7 @@ class EditorWindowTest : public QObject {
   void smallerWindowDrawsSmallerTopLeft() {
     Session s;
     s.platform.OpenFile(WriteFixtureRom(dir_));
-    s.window()->resize(260, s.window()->height());
-    QCoreApplication::processEvents();
+    s.Resize(260, s.window()->height());
     QCOMPARE(s.view()->size(), QSize(260, 325));
     s.Frames(2);
     FrameBuffer drawn = s.editor->frame;

@@ -6,6 +6,7 @@
 
 #include "core/keys.h"
 #include "core/platform.h"
+#include "file_dialog.h"
 #include "key_table.h"
 #include "modal.h"
 

@@ -47,11 +47,16 @@ struct Session {
     for (int i = 0; i < n; ++i) platform.RunFrameNow();
   }
 
-  // The client area at 520 x 650, as a user would drag it out.
-  void FullSize() {
-    window()->resize(520, window()->height() + 200);
+  // Resizes the window as the window system would for a user, and waits
+  // until the editor has settled the size.
+  void Resize(int width, int height) {
+    window()->resize(width, height);
+    QCoreApplication::processEvents();
+    QTRY_VERIFY_WITH_TIMEOUT(!platform.resizing(), 3000);
     QCoreApplication::processEvents();
   }
+  // The client area at 520 x 650, as a user would drag it out.
+  void FullSize() { Resize(520, window()->height() + 200); }
 
   // Pointer in client pixels of the full-size frame.
   void MoveTo(int x, int y) { QTest::mouseMove(view(), QPoint(x, y)); }

@@ -2,6 +2,7 @@
 // ends in a clear message, and the editor (its data, mode and menus) and the
 // file itself are exactly as they were.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <filesystem>
@@ -123,13 +124,26 @@ std::string Prefix(const fs::path& good) {
          "\nkey tap Z\nframe\n";
 }
 
+// The state as dumped, and its status line apart: a refusal adds its notice.
+struct StateAndStatus {
+  nlohmann::json state;
+  std::string status;
+};
+
+StateAndStatus SplitStatus(const ReplayRun& run) {
+  StateAndStatus out{nlohmann::json::parse(EditorStateJson(run.editor, run.platform.title())), ""};
+  out.status = out.state["status"];
+  out.state.erase("status");
+  return out;
+}
+
 TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
   ScratchDir dir;
   const fs::path good = dir.Write("good.118", MakeRomBytes());
   ReplayRun baseline(Prefix(good) + "frame\n");
   ASSERT_EQ(baseline.outcome.exit_code, 0) << baseline.outcome.error;
   ASSERT_EQ(baseline.editor.mode, EditorMode::ShapeView);
-  const std::string baseline_state = EditorStateJson(baseline.editor, baseline.platform.title());
+  const StateAndStatus baseline_state = SplitStatus(baseline);
 
   for (const BadInput& c : BadInputs()) {
     SCOPED_TRACE(c.name);
@@ -156,7 +170,12 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
 
     // Nothing in the editor changed: data bit for bit, mode, menus, marks.
     EXPECT_EQ(std::memcmp(&run.editor.data, &baseline.editor.data, sizeof(LevelData)), 0);
-    EXPECT_EQ(EditorStateJson(run.editor, run.platform.title()), baseline_state);
+    const StateAndStatus state = SplitStatus(run);
+    EXPECT_EQ(state.state, baseline_state.state);
+    // The status line names the refused file after what it showed before.
+    EXPECT_EQ(
+        state.status.rfind(baseline_state.status + " | " + path.filename().string() + ": ", 0), 0u)
+        << state.status;
     // Nor the file.
     if (c.bytes) {
       EXPECT_EQ(ReadAll(path), on_disk);

@@ -155,7 +155,7 @@ TEST(SaveTargets, AFileWithoutWriteBitsIsRefusedEvenForRoot) {
 }
 
 // The editor's warning keeps its short text; the reason goes to standard
-// error and into the editor's message for the status line.
+// error and into the editor's notice for the status line.
 TEST(SaveTargets, TheEditorTellsWhyASaveFailed) {
   ScratchDir dir;
   const fs::path good = dir.Write("good.118", MakeRomBytes());
@@ -167,7 +167,9 @@ TEST(SaveTargets, TheEditorTellsWhyASaveFailed) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   const std::string reason = "cannot write " + locked.string() + ": the file is read-only";
   EXPECT_TRUE(run.Logged(CouldNotSave(locked))) << run.LogText();
-  EXPECT_EQ(run.editor.message, reason);
+  EXPECT_EQ(run.editor.notice.kind, FileNotice::Kind::Failed);
+  EXPECT_EQ(run.editor.notice.file_name, "locked.118");
+  EXPECT_EQ(run.editor.notice.reason, reason);
   EXPECT_EQ(err, "wellory: " + reason + "\n");
   EXPECT_EQ(ReadAll(locked), kOld);
 }

@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/frame_loop.h"
 #include "app/main_window.h"
+#include "app/status_text.h"
 #include "core/menu_model.h"
 #include "data/level_files.h"
 #include "platform/headless/frame_file.h"
@@ -235,6 +236,7 @@ std::string EditorStateJson(const Editor& e, const std::string& title) {
   j["attract_copies"] = e.attract_copies;
   j["attract_frame_count"] = e.attract_frame_count;
   j["title"] = title;
+  j["status"] = StatusText(e, e.platform.TimeMs());
   j["client_width"] = e.client_width;
   j["client_height"] = e.client_height;
   Json menus;

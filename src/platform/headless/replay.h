@@ -35,7 +35,8 @@ ReplayOutcome RunReplay(const ReplayScript& script, HeadlessPlatform& platform, 
 ReplayOutcome RunReplayText(std::string_view text, const ReplayLogSink& log);
 
 // The editor state as the "dump state" line writes it: a JSON object. title
-// is the window title as the platform shows it.
+// is the window title as the platform shows it; status is the status line at
+// the editor's clock.
 std::string EditorStateJson(const Editor& editor, const std::string& title);
 
 }  // namespace wellory

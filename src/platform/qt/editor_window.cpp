@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,8 +12,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QUrl>
@@ -105,30 +108,21 @@ void FrameView::Present(const FrameBuffer& frame) {
   if (top >= bottom) return;  // the window shows this frame already
   // Painted now rather than once the frame (and any wait in it) is over:
   // the picture reaches the screen when the core presents it.
-  const double dpr = devicePixelRatioF();
-  repaint(
-      QRectF(left / dpr, top / dpr, (right - left) / dpr, (bottom - top) / dpr).toAlignedRect());
+  repaint(QRect(left, top, right - left, bottom - top));
 }
 
 void FrameView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  // One image pixel per device pixel, from the top-left corner; only the
-  // part asked for.
-  const double dpr = devicePixelRatioF();
-  if (image_.devicePixelRatio() != dpr) image_.setDevicePixelRatio(dpr);
-  const QRectF covered(QPointF(0, 0), QSizeF(image_.size()) / dpr);
-  const QRectF part = QRectF(event->rect()) & covered;
-  if (!part.isEmpty())
-    painter.drawImage(
-        part, image_,
-        QRectF(part.x() * dpr, part.y() * dpr, part.width() * dpr, part.height() * dpr));
-  // Whatever the image does not cover (only while a resize settles) is gray.
-  const QColor gray(128, 128, 128);
-  if (covered.width() < width())
-    painter.fillRect(QRectF(covered.width(), 0, width() - covered.width(), height()), gray);
-  if (covered.height() < height())
-    painter.fillRect(QRectF(0, covered.height(), width(), height() - covered.height()), gray);
+  // The frame's pixels are logical pixels: on a dense screen the painter
+  // scales them up, pixel by pixel (no smoothing is asked for).
+  const QRect covered(QPoint(0, 0), image_.size());
+  const QRect part = event->rect() & covered;
+  if (!part.isEmpty()) painter.drawImage(part, image_, part);
+  // Beyond the frame (while a drag by the window manager settles, or in a
+  // maximised window) colour 0, as the frame outside its picture.
+  const QRegion rest = QRegion(event->rect()) - QRegion(covered);
+  for (const QRect& r : rest) painter.fillRect(r, QColor(colours_[0]));
   painter.end();
   if (painted_hook_) painted_hook_(presented_);
 }
@@ -181,13 +175,22 @@ MainWindow::MainWindow(QtPlatform& platform) : platform_(platform) {
 
 void MainWindow::SetClientSize(QSize size) {
   requested_client_ = size;
+  const bool keep_right = std::exchange(keep_right_, false);
+  const bool keep_bottom = std::exchange(keep_bottom_, false);
   if (isMaximized() || isFullScreen()) showNormal();
   // The menu bar's height at the new width (it may wrap onto more lines).
   int bar = 0;
   if (menuBar() && !menuBar()->isNativeMenuBar())
     bar = std::max(menuBar()->heightForWidth(size.width()), menuBar()->sizeHint().height());
-  requested_window_ = QSize(size.width(), size.height() + bar);
-  if (this->size() != requested_window_) resize(requested_window_);
+  requested_window_ = QSize(size.width(), size.height() + bar + below_picture_height_);
+  if (this->size() == requested_window_) return;
+  QRect target(geometry().topLeft(), requested_window_);
+  if (keep_right) target.moveRight(geometry().right());
+  if (keep_bottom) target.moveBottom(geometry().bottom());
+  if (target.topLeft() == geometry().topLeft())
+    resize(requested_window_);
+  else
+    setGeometry(target);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -202,7 +205,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  platform_.OnWindowResized(event->oldSize(), event->size(), event->size() == requested_window_);
+  const bool requested = event->size() == requested_window_;
+  if (requested) rest_geometry_ = geometry();
+  platform_.OnWindowResized(event->oldSize(), event->size(), requested);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // Moved as a whole: a resize that moves an edge changes the size as well.
+  if (size() == rest_geometry_.size() || !rest_geometry_.isValid()) rest_geometry_ = geometry();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

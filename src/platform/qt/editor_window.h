@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -19,8 +20,10 @@ namespace wellory::qt {
 
 class QtPlatform;
 
-// The client area. It shows the last presented frame, top-left aligned and
-// never scaled, and passes mouse input on.
+// The picture area. It shows the last presented frame from the top-left
+// corner, one frame pixel per logical pixel (each a block of device pixels on
+// a dense screen, never smoothed), colour 0 wherever the frame does not
+// reach, and passes mouse input on.
 class FrameView : public QWidget {
  public:
   FrameView(QtPlatform& platform, QWidget* parent);
@@ -64,11 +67,24 @@ class MainWindow : public QMainWindow {
   FrameView* view() const { return view_; }
   QMenu* context_menu() const { return context_menu_; }
 
-  // Resizes the window so that the client area becomes width x height
+  // Resizes the window so that the picture area becomes width x height
   // (logical pixels).
   void SetClientSize(QSize size);
   QSize requested_client_size() const { return requested_client_; }
   QSize requested_window_size() const { return requested_window_; }
+  // The height of what sits between the picture and the window's bottom
+  // edge (a status line), added to every size the window is given.
+  void SetBelowPictureHeight(int height) { below_picture_height_ = height; }
+  int below_picture_height() const { return below_picture_height_; }
+  // For the next SetClientSize only: keep the right edge (else the left) and
+  // the bottom edge (else the top) where they are.
+  void KeepEdgesOnNextResize(bool right, bool bottom) {
+    keep_right_ = right;
+    keep_bottom_ = bottom;
+  }
+  // The window's geometry as it was last set or moved as a whole, not in
+  // the middle of a resize by the window manager.
+  QRect rest_geometry() const { return rest_geometry_; }
 
   // Set once the editor destroyed the window: closing is then allowed.
   void AllowClose() { closing_allowed_ = true; }
@@ -76,6 +92,7 @@ class MainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -86,6 +103,10 @@ class MainWindow : public QMainWindow {
   QMenu* context_menu_ = nullptr;
   QSize requested_client_;
   QSize requested_window_;
+  int below_picture_height_ = 0;
+  bool keep_right_ = false;
+  bool keep_bottom_ = false;
+  QRect rest_geometry_;
   bool closing_allowed_ = false;
 };
 

@@ -8,9 +8,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -29,10 +26,6 @@
 namespace wellory::qt {
 
 namespace {
-
-// OPENFILENAME flags the file commands may pass.
-constexpr std::uint32_t kOfnOverwritePrompt = 0x00000002;
-constexpr std::uint32_t kOfnFileMustExist = 0x00001000;
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -76,53 +69,6 @@ BoxAnswer ShowMessageBox(QWidget* owner, const MessageBoxRequest& request) {
     default:
       return DismissedAnswer(request.buttons);
   }
-}
-
-QString FileDialogFilter(const FileDialogRequest& request) {
-  QString text = FromUtf8(request.filter_text);
-  const QString pattern = FromUtf8(request.filter_pattern);
-  if (pattern.isEmpty()) return text;
-  // The visible text without its own "(pattern)", then every pattern in
-  // both cases.
-  QString label = text;
-  const qsizetype paren = label.lastIndexOf('(');
-  if (paren > 0) label = label.left(paren).trimmed();
-  if (label.isEmpty()) label = pattern;
-  QStringList patterns;
-  for (const QString& p : pattern.split(';', Qt::SkipEmptyParts)) {
-    const QString t = p.trimmed();
-    for (const QString& form : {t, t.toLower(), t.toUpper()})
-      if (!patterns.contains(form)) patterns << form;
-  }
-  return label + " (" + patterns.join(' ') + ")";
-}
-
-std::optional<std::string> ShowFileDialog(QWidget* owner, const FileDialogRequest& request,
-                                          QString& last_directory) {
-  QFileDialog dialog(owner, FromUtf8(request.title), last_directory);
-  dialog.setObjectName("wellory_file_dialog");
-  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  if (request.save) {
-    dialog.setFileMode(QFileDialog::AnyFile);
-  } else {
-    dialog.setFileMode((request.flags & kOfnFileMustExist) != 0 || request.flags == 0
-                           ? QFileDialog::ExistingFile
-                           : QFileDialog::AnyFile);
-  }
-  dialog.setNameFilter(FileDialogFilter(request));
-  if (!request.default_extension.empty())
-    dialog.setDefaultSuffix(FromUtf8(request.default_extension));
-  QFileDialog::Options options;
-  if (request.save && (request.flags & kOfnOverwritePrompt) == 0)
-    options |= QFileDialog::DontConfirmOverwrite;
-  dialog.setOptions(options);
-  dialog.setWindowModality(Qt::ApplicationModal);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  last_directory = dialog.directory().absolutePath();
-  const QByteArray native = QFile::encodeName(files.front());
-  return std::string(native.constData(), static_cast<std::size_t>(native.size()));
 }
 
 DialogBaseUnits BaseUnitsFor(const QFont& font) {

@@ -1,6 +1,6 @@
 // The modal interactions the core asks for, realised with Qt widgets:
-// message boxes, the open and save file dialogs, and dialogs built from the
-// core's templates.
+// message boxes and dialogs built from the core's templates (the file
+// dialogs are in file_dialog.h).
 #pragma once
 
 #include <optional>
@@ -25,13 +25,6 @@ inline constexpr int kIdCancelCommand = 2;  // IDCANCEL: the Esc key, closing th
 inline constexpr int kBnClicked = 0;
 
 BoxAnswer ShowMessageBox(QWidget* owner, const MessageBoxRequest& request);
-
-// last_directory is where the dialog opens and is updated on success.
-std::optional<std::string> ShowFileDialog(QWidget* owner, const FileDialogRequest& request,
-                                          QString& last_directory);
-// The name filter for the file dialog: the text as given, with the pattern
-// matched in both letter cases (file names on Linux are case-sensitive).
-QString FileDialogFilter(const FileDialogRequest& request);
 
 // Dialog units to pixels as the platform converts them: the average width of
 // the dialog font's letters and its height are the base units, x pixels =

@@ -5,7 +5,9 @@
 #include <thread>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -18,6 +20,7 @@
 #include "app/frame_loop.h"
 #include "core/editor.h"
 #include "editor_window.h"
+#include "file_dialog.h"
 #include "modal.h"
 
 namespace wellory::qt {
@@ -51,7 +54,9 @@ unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-QtPlatform::QtPlatform() {
+QtPlatform::QtPlatform()
+    : file_directory_(QDir::currentPath()), settler_([this] { OnResizeSettled(); }) {
+  KeepNoToolkitSettings();
   clock_.start();
   frame_timer_.setTimerType(Qt::PreciseTimer);
   frame_timer_.setSingleShot(true);
@@ -158,10 +163,6 @@ void QtPlatform::EndModal() {
   MaskHeldKeys(keys_.table);
 }
 
-double QtPlatform::Dpr() const {
-  return window_ ? window_->devicePixelRatioF() : 1.0;
-}
-
 void QtPlatform::OpenFile(const QString& path) {
   if (!editor_ || destroyed_) return;
   if (core_depth_ > 0 || modal_depth_ > 0 || QApplication::activeModalWidget()) {
@@ -169,11 +170,18 @@ void QtPlatform::OpenFile(const QString& path) {
     QTimer::singleShot(50, this, [this, path] { OpenFile(path); });
     return;
   }
+  NoteFileUsed(path);
   const QByteArray native = QFile::encodeName(path);
   const std::filesystem::path file(
       std::string(native.constData(), static_cast<std::size_t>(native.size())));
   CallCore([&] { OpenFileByPath(*editor_, file); });
   SyncMenus();
+}
+
+void QtPlatform::NoteFileUsed(const QString& path) {
+  // The next file dialog opens where this file is, as a desktop's own
+  // dialogs do.
+  file_directory_ = QFileInfo(path).absolutePath();
 }
 
 // --- window events ---
@@ -188,12 +196,14 @@ void QtPlatform::OnCommand(int command) {
 void QtPlatform::OnMouse(MouseMessage message, QPointF position, Qt::MouseButtons buttons,
                          Qt::KeyboardModifiers modifiers) {
   if (!editor_ || destroyed_ || core_depth_ > 0) return;
-  const double dpr = Dpr();
-  const double fx = std::floor(position.x() * dpr);
-  const double fy = std::floor(position.y() * dpr);
-  const QSize client = window_->view()->size() * dpr;
-  // Mouse messages come only while the pointer is over the client area.
-  if (!(fx >= 0 && fy >= 0 && fx < client.width() && fy < client.height())) return;
+  // One frame pixel per logical pixel, whatever the screen's density.
+  const double fx = std::floor(position.x());
+  const double fy = std::floor(position.y());
+  // Mouse messages come only while the pointer is over the picture.
+  const QSize view = window_->view()->size();
+  const int width = std::min(view.width(), editor_->client_width);
+  const int height = std::min(view.height(), editor_->client_height);
+  if (!(fx >= 0 && fy >= 0 && fx < width && fy < height)) return;
   const int x = static_cast<int>(fx);
   const int y = static_cast<int>(fy);
   const unsigned flags = MouseFlags(buttons, modifiers);
@@ -211,31 +221,47 @@ void QtPlatform::OnCloseRequested() {
 
 void QtPlatform::OnWindowResized(QSize old_size, QSize new_size, bool requested) {
   if (!editor_ || destroyed_ || !window_) return;
-  const double dpr = Dpr();
-  const QSize client = window_->view()->size();
+  const QSize area = window_->view()->size();
   if (requested) {
     // Our own resize. If the client area came out other than asked (a menu
     // bar that wrapped, say), make up the difference once.
     const QSize want = window_->requested_client_size();
-    if (want.isValid() && client != want && client.width() == want.width()) {
-      window_->resize(new_size.width(), new_size.height() + (want.height() - client.height()));
+    if (want.isValid() && area != want && area.width() == want.width()) {
+      window_->resize(new_size.width(), new_size.height() + (want.height() - area.height()));
     }
     return;
   }
-  // Resized by the user or the window system: keep the proportion. When only
-  // the height changed the height drives, otherwise the width.
-  int width_px = static_cast<int>(std::lround(client.width() * dpr));
-  if (old_size.isValid() && old_size.width() == new_size.width() &&
-      old_size.height() != new_size.height()) {
-    int height_px = static_cast<int>(std::lround(client.height() * dpr));
-    if (height_px > kFrameHeight) height_px = kFrameHeight;
-    width_px = height_px * kFrameWidth / kFrameHeight;
+  // Sized by the window manager: the user drags an edge or a corner, or the
+  // window was maximised. The window follows; the picture fits inside it
+  // until the drag settles.
+  if (!settler_.dragging()) {
+    drag_start_area_ = old_size.isValid() ? area - (new_size - old_size) : area;
+    drag_start_geometry_ = window_->rest_geometry();
   }
-  if (core_depth_ > 0) {
-    pending_size_width_ = width_px;
+  settler_.SizeChanged();
+  if (window_->isMaximized() || window_->isFullScreen()) {
+    settler_.SettleNow();
     return;
   }
-  ApplySize(width_px);
+  const ClientSize fit{area.width(), area.height()};
+  if (core_depth_ > 0) return;  // the next change or the settling fits it
+  CallCore([&] { FitPictureToArea(*editor_, fit); });
+}
+
+void QtPlatform::OnResizeSettled() {
+  if (!editor_ || destroyed_ || !window_) return;
+  const QSize area = window_->view()->size();
+  const int width = SettledClientWidth({drag_start_area_.width(), drag_start_area_.height()},
+                                       {area.width(), area.height()});
+  // The edge opposite the dragged one stays where it is.
+  const QRect now = window_->geometry();
+  window_->KeepEdgesOnNextResize(now.left() != drag_start_geometry_.left(),
+                                 now.top() != drag_start_geometry_.top());
+  if (core_depth_ > 0) {
+    pending_size_width_ = width;
+    return;
+  }
+  ApplySize(width);
 }
 
 void QtPlatform::ApplySize(int client_width_px) {
@@ -290,7 +316,8 @@ ScreenSize QtPlatform::Screen() {
   QScreen* screen =
       window_ && window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
   if (!screen) return {kFrameWidth, kFrameHeight + 80};
-  const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+  // In logical pixels: the frame is sized in them.
+  const QSize size = screen->geometry().size();
   return {size.width(), size.height()};
 }
 
@@ -332,12 +359,7 @@ void QtPlatform::SetTitle(const std::string& title) {
 
 void QtPlatform::SetClientSize(int width, int height) {
   if (!window_) return;
-  const double dpr = Dpr();
-  const QSize logical(static_cast<int>(std::lround(width / dpr)),
-                      static_cast<int>(std::lround(height / dpr)));
-  window_->view()->setMaximumSize(
-      QSize(static_cast<int>(kFrameWidth / dpr), static_cast<int>(kFrameHeight / dpr)));
-  window_->SetClientSize(logical);
+  window_->SetClientSize(QSize(width, height));
 }
 
 void QtPlatform::SyncMenus() {
@@ -366,10 +388,7 @@ std::optional<int> QtPlatform::TrackContextMenu(int client_x, int client_y) {
   if (!window_ || destroyed_) return std::nullopt;
   SyncMenus();
   ShowLastFrame();
-  const double dpr = Dpr();
-  const QPoint local(static_cast<int>(std::floor(client_x / dpr)),
-                     static_cast<int>(std::floor(client_y / dpr)));
-  const QPoint global = window_->view()->mapToGlobal(local);
+  const QPoint global = window_->view()->mapToGlobal(QPoint(client_x, client_y));
   ++modal_depth_;
   QAction* chosen = window_->context_menu()->exec(global);
   EndModal();
@@ -389,8 +408,9 @@ BoxAnswer QtPlatform::ShowMessageBox(const MessageBoxRequest& request) {
 std::optional<std::string> QtPlatform::ShowFileDialog(const FileDialogRequest& request) {
   ShowLastFrame();
   ++modal_depth_;
-  auto path = qt::ShowFileDialog(window_.get(), request, last_directory_);
+  auto path = qt::ShowFileDialog(window_.get(), request, file_directory_);
   EndModal();
+  if (path) NoteFileUsed(QFile::decodeName(QByteArray::fromStdString(*path)));
   return path;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "core/platform.h"
 #include "key_table.h"
 #include "menu_binding.h"
+#include "resize_settler.h"
 
 namespace wellory {
 struct Editor;
@@ -43,6 +45,8 @@ class QtPlatform : public QObject, public Platform {
 
   // Opens a file named on the command line or dropped on the window.
   void OpenFile(const QString& path);
+  // Where the next file dialog opens.
+  const QString& file_directory() const { return file_directory_; }
 
   // Frames run by themselves at the refresh rate unless switched off (tests
   // then call RunFrameNow).
@@ -56,6 +60,8 @@ class QtPlatform : public QObject, public Platform {
   void SetQuitOnDestroy(bool quit) { quit_on_destroy_ = quit; }
 
   MainWindow* window() const { return window_.get(); }
+  // A resize by the window manager under way, not settled yet.
+  bool resizing() const { return settler_.dragging(); }
   QtKeyboard& keys() { return keys_; }
   const FramePacer& pacer() const { return pacer_; }
   long frames_run() const { return frames_run_; }
@@ -101,7 +107,8 @@ class QtPlatform : public QObject, public Platform {
   // A modal loop of ours has ended: keys held through it count as up.
   void EndModal();
   std::int64_t NowNs() const { return clock_.nsecsElapsed(); }
-  double Dpr() const;
+  void OnResizeSettled();
+  void NoteFileUsed(const QString& path);
   // The picture a repaint shows while a modal loop runs: the last frame drawn.
   void ShowLastFrame();
   void SyncMenus();
@@ -117,7 +124,9 @@ class QtPlatform : public QObject, public Platform {
   QElapsedTimer clock_;
   QTimer frame_timer_;
   const FrameBuffer* last_frame_ = nullptr;
-  QString last_directory_;
+  // Where the file dialogs open: the folder of the last file loaded or
+  // saved in this run, the working directory at first.
+  QString file_directory_;
 
   int core_depth_ = 0;   // nested calls into the core under way
   int modal_depth_ = 0;  // modal loops we run
@@ -127,6 +136,9 @@ class QtPlatform : public QObject, public Platform {
   bool quit_on_destroy_ = true;
   long frames_run_ = 0;
   std::optional<int> pending_size_width_;  // a resize that came while the core was busy
+  ResizeSettler settler_;
+  QSize drag_start_area_;      // the picture area when the drag began
+  QRect drag_start_geometry_;  // and the window's place
   bool pending_close_ = false;
 
   // The last key event seen, so that one event passed along a chain of

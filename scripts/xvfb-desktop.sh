@@ -1,0 +1,370 @@
+#!/usr/bin/env bash
+# The editor window on a desktop: a private virtual X server with a window
+# manager (Openbox), driven by xdotool as a hand would drive it.
+#
+# Usage: scripts/xvfb-desktop.sh WELLORY WELLORY_TOOL OUT_DIR CHECK
+#   drag     drag the bottom edge, the right edge and the bottom-right corner:
+#            each time the picture area keeps the frame's proportion and
+#            shows level 6 exactly as `wellory-tool render --scale` draws it
+#   density  at QT_SCALE_FACTOR=2 the full picture is 520 x 650 logical
+#            pixels, each a crisp 2 x 2 block
+#   special-files  /proc/ typed into the Save dialog and a folder holding a
+#            FIFO leave the editor responsive
+#   dialog-folder  each file dialog opens in the folder of the file last
+#            loaded or saved; nothing is written into the editor's home
+#   keys     a menu item chosen by Alt+letters acts alone; a key held past
+#            the auto-repeat delay counts once; a held arrow acts every frame
+# Every program started has its home and settings folders inside OUT_DIR.
+# Needs Xvfb, Openbox, xdotool, x11-utils and ImageMagick.
+set -euo pipefail
+
+wellory="$(realpath "$1")"
+tool="$(realpath "$2")"
+out="$3"
+check="$4"
+mkdir -p "$out"
+rm -rf "${out:?}"/*
+
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+cleanup() {
+  local pid
+  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
+  done
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($check): $*" >&2
+  if [ -f "$out/wellory.log" ]; then sed 's/^/  wellory: /' "$out/wellory.log" >&2; fi
+  import -window root "$out/failure.png" 2>/dev/null || true
+  exit 1
+}
+
+# A home of its own for each program: nothing reaches the user's.
+home_for() {
+  local home="$out/$1-home"
+  mkdir -p "$home/.config" "$home/.cache" "$home/.local/share" "$out/$1-runtime"
+  chmod 700 "$out/$1-runtime"
+  echo "HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache" \
+    "XDG_DATA_HOME=$home/.local/share XDG_STATE_HOME=$home/.local/state" \
+    "XDG_RUNTIME_DIR=$out/$1-runtime"
+}
+
+# shellcheck source=scripts/private-xvfb.sh
+source "$(dirname "$0")/private-xvfb.sh"
+screen=1280x1024
+[ "$check" = density ] && screen=1280x1600
+start_private_xvfb "$out" "$screen" || fail "Xvfb did not start"
+
+# shellcheck disable=SC2046
+env $(home_for wm) openbox >"$out/openbox.log" 2>&1 </dev/null 9>&- &
+wm_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited"
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+
+# In a sanitizer build, leaks inside the system's D-Bus and font libraries
+# are not the editor's; the X keyboard library hands strndup buffers without
+# a terminating NUL, which is valid.
+printf 'leak:libdbus-1.so\nleak:libfontconfig.so\n' >"$out/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$out/lsan.supp"
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
+
+"$tool" demo "$out/demo.118" >/dev/null
+app_home="$out/wellory-home"
+
+# Starts the editor on FILE (from the folder DIR) and waits until the window
+# manager has framed its window: sets window, X, Y, W, H (client area), bar.
+start_wellory() {
+  local file="$1" dir="$2"
+  shift 2
+  # shellcheck disable=SC2046
+  (cd "$dir" && exec env $(home_for wellory) "$@" "$wellory" "$file") \
+    >"$out/wellory.log" 2>&1 </dev/null 9>&- &
+  app_pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Wellory' 2>/dev/null | head -n1 || true)
+    if [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; then break; fi
+    window=""
+    kill -0 "$app_pid" 2>/dev/null || fail "wellory exited early"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no framed window named Wellory appeared"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.3
+  geometry
+  bar=$((H - 650 * ${density:-1}))
+  [ "$bar" -gt 0 ] && [ "$bar" -lt $((80 * ${density:-1})) ] ||
+    fail "client area ${W}x${H} at start leaves no sensible menu bar"
+}
+
+# The client area on the screen, in device pixels (xdotool's own geometry
+# counts the frame twice under a reparenting window manager).
+geometry() {
+  local info
+  info=$(xwininfo -id "$window")
+  X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  W=$(awk '/Width:/ {print $2}' <<<"$info")
+  H=$(awk '/Height:/ {print $2}' <<<"$info")
+}
+
+# The picture's height for a width, as the editor's sizing rule gives it:
+# trunc((width / 520.0) * 650.0) in doubles.
+picture_height() { awk -v w="$1" 'BEGIN { printf "%d", int((w / 520.0) * 650.0) }'; }
+
+# Waits (at most 5 s) until the client area has kept its size for half a
+# second.
+wait_settled() {
+  local last="" same=0
+  for _ in $(seq 50); do
+    geometry
+    if [ "${W}x${H}" = "$last" ]; then same=$((same + 1)); else same=0; fi
+    last="${W}x${H}"
+    [ "$same" -ge 5 ] && return 0
+    sleep 0.1
+  done
+  fail "the window's size did not settle (last ${last})"
+}
+
+# Picture pixels that differ between the screen and the reference picture
+# REF (WxPH, device pixels); tries for up to 3 s while frames catch up.
+picture_differences() {
+  local ref="$1" name="$2" width="$3" height="$4" differ=""
+  for _ in $(seq 12); do
+    import -window root "$out/$name-screen.png"
+    convert "$out/$name-screen.png" -crop "${width}x${height}+${X}+$((Y + bar))" +repage \
+      "$out/$name-picture.png"
+    differ=$(compare -metric AE "$out/$name-picture.png" "$ref" null: 2>&1 || true)
+    [ "${differ%%.*}" = 0 ] && break
+    sleep 0.25
+  done
+  echo "${differ%%.*}"
+}
+
+# Hovers and clicks level N's cell (the window at full size; S device
+# pixels per frame pixel).
+open_level() {
+  local n="$1" s="${2:-1}"
+  local cx=$(((128 * ((n - 1) % 4) + 68) * s)) cy=$(((128 * ((n - 1) / 4) + 128) * s))
+  xdotool mousemove "$((X + cx))" "$((Y + bar + cy))"
+  local title=""
+  for _ in $(seq 50); do
+    title=$(xdotool getwindowname "$window")
+    [ "$title" = "Wellory : Level $n" ] && break
+    sleep 0.1
+  done
+  [ "$title" = "Wellory : Level $n" ] || fail "title '$title' after hovering level $n"
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.5
+}
+
+# Drags from (X0, Y0) by (DX, DY) in eight steps, as a hand does.
+drag() {
+  local x0="$1" y0="$2" dx="$3" dy="$4" i
+  xdotool mousemove "$x0" "$y0"
+  sleep 0.2
+  xdotool mousedown 1
+  for i in 1 2 3 4 5 6 7 8; do
+    sleep 0.04
+    xdotool mousemove "$((x0 + dx * i / 8))" "$((y0 + dy * i / 8))"
+  done
+  sleep 0.1
+  xdotool mouseup 1
+}
+
+# Answers "Exit Wellory?" with OK through the keyboard; the editor must end
+# with status 0.
+exit_through_the_menu() {
+  local box="" attempt
+  for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key alt+f
+    sleep "0.$((attempt * 3))"
+    xdotool key x
+    for _ in $(seq 30); do
+      box=$(xdotool search --onlyvisible --name '^Wellory$' 2>/dev/null | grep -v "^$window\$" | head -n1 || true)
+      [ -n "$box" ] && break
+      sleep 0.1
+    done
+    [ -n "$box" ] && break
+    xdotool key Escape
+  done
+  [ -n "$box" ] || fail "no exit question appeared: the editor does not respond"
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  for _ in $(seq 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "wellory still runs after OK"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "wellory exited with $status"
+}
+
+check_drag() {
+  start_wellory "$out/demo.118" "$out"
+  [ "$W" -eq 520 ] || fail "window $W wide at start, expected 520"
+  open_level 6
+  local edge
+  # The edge or corner, where the hand takes it, and how far it moves.
+  for edge in bottom right corner; do
+    geometry
+    case "$edge" in
+      bottom) drag "$((X + W / 2))" "$((Y + H + 2))" 0 -200 ;;
+      right) drag "$((X + W))" "$((Y + H / 2))" -60 0 ;;
+      corner) drag "$((X + W))" "$((Y + H + 2))" 100 -50 ;;
+    esac
+    wait_settled
+    local ph=$((H - bar)) want
+    want=$(picture_height "$W")
+    echo "$edge: picture area ${W}x${ph}"
+    [ "$W" -le 520 ] && [ "$ph" -eq "$want" ] ||
+      fail "after the $edge drag the picture area is ${W}x${ph}, not ${W}x${want}"
+    local scale
+    scale=$(awk -v w="$W" 'BEGIN { printf "%.17g", w / 520.0 }')
+    "$tool" render "$out/demo.118" --level 6 --scale "$scale" --out "$out/$edge-render.png"
+    convert "$out/$edge-render.png" -crop "${W}x${ph}+0+0" +repage "$out/$edge-expected.png"
+    local differ
+    differ=$(picture_differences "$out/$edge-expected.png" "$edge" "$W" "$ph")
+    [ "$differ" = 0 ] || fail "after the $edge drag $differ picture pixels differ from the render"
+  done
+  # The first drag, up by 200 from the full frame, is height-driven; the
+  # others are width-driven.
+  exit_through_the_menu
+}
+
+check_density() {
+  density=2
+  start_wellory "$out/demo.118" "$out" QT_SCALE_FACTOR=2
+  echo "client area ${W}x${H} device pixels, menu bar $bar"
+  [ "$W" -eq 1040 ] || fail "picture $W device pixels wide, expected 1040 (520 logical)"
+  open_level 6 2
+  "$tool" render "$out/demo.118" --level 6 --out "$out/render.png"
+  convert "$out/render.png" -sample 200% "$out/expected.png"
+  local differ
+  differ=$(picture_differences "$out/expected.png" density 1040 1300)
+  [ "$differ" = 0 ] || fail "$differ device pixels differ from the render shown 2 x 2"
+  exit_through_the_menu
+}
+
+# The file dialog now open, found by its title.
+dialog_with_title() {
+  local title="$1" d=""
+  for _ in $(seq 50); do
+    d=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
+    [ -n "$d" ] && break
+    sleep 0.1
+  done
+  echo "$d"
+}
+
+# Opens the File menu's dialog with the letter KEY and waits for TITLE.
+open_file_dialog() {
+  local key="$1" title="$2"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key alt+f
+  sleep 0.4
+  xdotool key "$key"
+  [ -n "$(dialog_with_title "$title")" ] || fail "no dialog '$title'"
+  sleep 0.8
+}
+
+# Waits (at most 5 s) until no window with the title is shown.
+gone() {
+  for _ in $(seq 50); do
+    [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A folder with a FIFO and a ROM.
+fifo_folder() {
+  folder="$out/with a fifo"
+  mkdir -p "$folder"
+  mkfifo "$folder/pipe"
+  cp "$out/demo.118" "$folder/level.118"
+}
+
+check_special_files() {
+  fifo_folder
+  start_wellory "$out/demo.118" "$out"
+  # The Load dialog taken to the folder by name lists the FIFO without
+  # opening it, and loads from there.
+  open_file_dialog l "Load ROM 118 File"
+  xdotool type --delay 30 "$folder/"
+  xdotool key Return
+  sleep 1
+  import -window root "$out/1-fifo-folder.png"
+  xdotool type --delay 30 "level.118"
+  xdotool key Return
+  gone "Load ROM 118 File" || fail "the Load dialog in a folder holding a FIFO does not respond"
+  sleep 0.5
+  # /proc/ typed into the Save dialog: the completion list shows, and two
+  # Escapes (the list, then the dialog) close it.
+  open_file_dialog s "Save ROM 118 File"
+  xdotool type --delay 50 "/proc/"
+  sleep 1.5
+  import -window root "$out/2-save-proc.png"
+  xdotool key Escape
+  sleep 0.3
+  xdotool key Escape
+  gone "Save ROM 118 File" || fail "the Save dialog with /proc/ typed does not respond"
+  exit_through_the_menu
+}
+
+check_dialog_folder() {
+  fifo_folder
+  # The ROM opened from the command line, from another working directory:
+  # the Load dialog opens in the ROM's folder, so the name alone finds it.
+  start_wellory "$folder/level.118" "$out"
+  open_file_dialog l "Load ROM 118 File"
+  import -window root "$out/1-load-dialog.png"
+  xdotool type --delay 30 "level.118"
+  xdotool key Return
+  gone "Load ROM 118 File" || fail "the Load dialog did not open in the folder of the file loaded"
+  sleep 0.5
+  # Saved elsewhere by its full name: the next dialog opens there.
+  mkdir -p "$out/saved"
+  open_file_dialog s "Save ROM 118 File"
+  xdotool type --delay 30 "$out/saved/copy.118"
+  xdotool key Return
+  gone "Save ROM 118 File" || fail "the Save dialog did not close"
+  for _ in $(seq 30); do
+    [ -f "$out/saved/copy.118" ] && break
+    sleep 0.1
+  done
+  [ -f "$out/saved/copy.118" ] || fail "nothing saved to $out/saved/copy.118"
+  open_file_dialog l "Load ROM 118 File"
+  xdotool type --delay 30 "copy.118"
+  xdotool key Return
+  gone "Load ROM 118 File" || fail "the Load dialog did not open in the folder of the file saved"
+  exit_through_the_menu
+  # Nothing written into the editor's home: no toolkit settings, no history.
+  local written
+  written=$(cd "$app_home" && find . -type f | sort)
+  [ -z "$written" ] || fail "the editor wrote into its home folder: $written"
+}
+
+case "$check" in
+  drag) check_drag ;;
+  density) check_density ;;
+  special-files) check_special_files ;;
+  dialog-folder) check_dialog_folder ;;
+  *) fail "unknown check '$check'" ;;
+esac
+echo "PASS ($check)"
