@@ -189,7 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (code == 0 && form.out_name && !replay && !(options & 0x80))
     CheckWrittenFile(g_dir / form.out_name);
-  if (code == 0 && !full_stdout && form.args[0] == "export" && !form.out_name) {
+  // (An extra word may have asked for the help text instead.)
+  if (code == 0 && !full_stdout && form.args[0] == "export" && !form.out_name &&
+      !(options & 0x80)) {
     nlohmann::json j;
     std::string error;
     LevelData levels = fuzz::DemoData();
