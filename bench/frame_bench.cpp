@@ -71,7 +71,8 @@ void BM_ShapeViewStoresOnly(benchmark::State& state) {
   std::vector<DrawnLine> lines;
   auto probe = MakeShapeViewScene();
   probe->editor->frame.line_log = &lines;
-  DrawShapeView(*probe->editor, 0);
+  Canvas probe_canvas{probe->editor->frame, 1.0};
+  DrawShapeView(probe_canvas, probe->editor->data, 0, ShapeViewOptionsOf(*probe->editor));
   auto scene = MakeShapeViewScene();
   RunStoresOnly(state, *scene, StoresOf(lines));
 }

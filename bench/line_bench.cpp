@@ -75,7 +75,8 @@ std::vector<Line> TubeLines() {
   auto scene = MakeShapeViewScene();
   std::vector<DrawnLine> log;
   scene->editor->frame.line_log = &log;
-  DrawShapeView(*scene->editor, 0);
+  Canvas canvas{scene->editor->frame, 1.0};
+  DrawShapeView(canvas, scene->editor->data, 0, ShapeViewOptionsOf(*scene->editor));
   std::vector<Line> lines;
   for (const DrawnLine& l : log) lines.push_back({l.x1, l.y1, l.x2, l.y2});
   return lines;

@@ -50,7 +50,9 @@ done
 xdotool windowfocus --sync "$window"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
-bar=$((HEIGHT - 650))
+import -window root "$work/start.png"
+read -r bar _ < <(picture_rows "$work/start.png" "$X" "$Y" "$WIDTH" "$HEIGHT") ||
+  fail "no picture in the window"
 
 # Level 6: second row, second column of the grid.
 xdotool mousemove --window "$window" $((128 + 68)) $((128 + 128 + bar))

@@ -35,13 +35,13 @@ enum EditorOp : std::uint8_t {
 };
 
 // Commands a step may post: every menu command, then numbers no menu offers.
-inline constexpr int kUnknownCommands[] = {0, 40000, 40060, 65535};
+inline constexpr int kUnknownCommands[] = {0, cmd::kLoadRom - 1, cmd::kAbout + 1, 65535};
 inline constexpr std::size_t kCommandChoices =
-    std::size(kMenuCommands) + std::size(kUnknownCommands);
+    std::size(kCommandList) + std::size(kUnknownCommands);
 constexpr int CommandChoice(std::size_t i) {
   i %= kCommandChoices;
-  return i < std::size(kMenuCommands) ? kMenuCommands[i]
-                                      : kUnknownCommands[i - std::size(kMenuCommands)];
+  return i < std::size(kCommandList) ? kCommandList[i].id
+                                     : kUnknownCommands[i - std::size(kCommandList)];
 }
 
 // The choice that gives a command (for seeds).

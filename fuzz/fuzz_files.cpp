@@ -1,12 +1,12 @@
 #include "fuzz_files.h"
 
+#include "data/demo_levels.h"
 #include "data/level_files.h"
-#include "demo_levels.h"
 
 namespace wellory::fuzz {
 
 LevelData DemoData() {
-  return tool::MakeDemoLevels();
+  return MakeDemoLevels();
 }
 
 std::vector<std::uint8_t> DemoRomBytes() {

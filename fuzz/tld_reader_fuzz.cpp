@@ -60,9 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   editor.visible_segments = 16;
   editor.current_segment = (choice >> 4) % 16;
   editor.window_scale = 1.0;
+  Canvas canvas{editor.frame, editor.window_scale};
   for (int s = 0; s < kShapeCount; ++s) {
     ClearFrame(editor.frame);
-    DrawShapeView(editor, s);
+    DrawShapeView(canvas, editor.data, s, ShapeViewOptionsOf(editor));
   }
   editor.mode = EditorMode::LevelSelect;
   ClearFrame(editor.frame);

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/command_list.h"
 #include "menu_resources.h"
 
 namespace wellory {
@@ -32,22 +33,26 @@ MenuItem Sub(std::string text, std::initializer_list<MenuItem> items) {
 }
 
 MenuItem FlipMenu() {
-  return Sub("&Flip", {Item(40026, "&Vertically"), Item(40027, "&Horizontally")});
+  return Sub("&Flip", {Item(cmd::kFlipVertically, "&Vertically"),
+                       Item(cmd::kFlipHorizontally, "&Horizontally")});
 }
 
 MenuItem RotateMenu() {
-  return Sub("&Rotate", {Item(40043, "&22.5"), Item(40037, "&45"), Item(40034, "&90"),
-                         Item(40035, "&180"), Item(40036, "2&70")});
+  return Sub("&Rotate", {Item(cmd::kRotate22, "&22.5"), Item(cmd::kRotate45, "&45"),
+                         Item(cmd::kRotate90, "&90"), Item(cmd::kRotate180, "&180"),
+                         Item(cmd::kRotate270, "2&70")});
 }
 
 MenuItem ScaleMenu() {
-  return Sub("&Scale", {Item(40055, "Scale &Points..."), Item(40056, "Scale &Level...")});
+  return Sub("&Scale", {Item(cmd::kScalePoints, "Scale &Points..."),
+                        Item(cmd::kScaleLevel, "Scale &Level...")});
 }
 
 MenuItem KaleidoscopeMenu() {
-  return Sub("&Kaleidoscope",
-             {Item(40048, "&1-Axis Rotate"), Item(40046, "&2-Axis Rotate"), Separator(),
-              Item(40047, "1-Axis &Mirror"), Item(40045, "2-A&xis Mirror")});
+  return Sub("&Kaleidoscope", {Item(cmd::kOneAxisRotate, "&1-Axis Rotate"),
+                               Item(cmd::kTwoAxisRotate, "&2-Axis Rotate"), Separator(),
+                               Item(cmd::kOneAxisMirror, "1-Axis &Mirror"),
+                               Item(cmd::kTwoAxisMirror, "2-A&xis Mirror")});
 }
 
 }  // namespace
@@ -55,22 +60,27 @@ MenuItem KaleidoscopeMenu() {
 Menu MakeMainMenu() {
   Menu menu;
   menu.items = {
-      Sub("&File", {Item(40001, "&Load ROM ..."), Item(40031, "Load &TLD File ..."), Separator(),
-                    Item(40003, "&Save ROM ...", true), Item(40032, "Sa&ve TLD File ...", true),
-                    Separator(), Item(40002, "E&xit")}),
-      Sub("&Edit", {Item(40021, "&Select Level"), Separator(), Item(40052, "&Undo"), Separator(),
-                    Item(40049, "&Copy"), Item(40050, "&Paste", true), Separator(),
-                    Item(40020, "&Edit Level"), Item(40038, "&New Level"), Separator(),
-                    Item(40039, "&Open"), Item(40040, "C&losed")}),
-      Sub("&Tools", {FlipMenu(), Item(40028, "&Centre"), RotateMenu(), ScaleMenu(),
-                     Item(40042, "Re&verse"), KaleidoscopeMenu(), Separator(),
-                     Item(40051, "Set &Angle Step..."), Item(40054, "&Bend", false, true)}),
-      Sub("&Display",
-          {Item(40022, "&3D View", false, true), Item(40023, "&2D View"), Separator(),
-           Item(40029, "&ROM Values", false, true), Item(40030, "&Accurate Values"), Separator(),
-           Item(40024, "Safe &Frame", false, true), Item(40025, "&Bounding Box", false, true),
-           Item(40041, "&Claw", false, true)}),
-      Sub("&Help", {Item(40058, "TBD", true), Separator(), Item(40059, "&About Wellory")}),
+      Sub("&File", {Item(cmd::kLoadRom, "&Load ROM ..."), Item(cmd::kLoadTld, "Load &TLD File ..."),
+                    Separator(), Item(cmd::kSaveRom, "&Save ROM ...", true),
+                    Item(cmd::kSaveTld, "Sa&ve TLD File ...", true), Separator(),
+                    Item(cmd::kExit, "E&xit")}),
+      Sub("&Edit",
+          {Item(cmd::kSelectLevel, "&Select Level"), Separator(), Item(cmd::kUndo, "&Undo"),
+           Separator(), Item(cmd::kCopy, "&Copy"), Item(cmd::kPaste, "&Paste", true), Separator(),
+           Item(cmd::kEditLevel, "&Edit Level"), Item(cmd::kNewLevel, "&New Level"), Separator(),
+           Item(cmd::kOpen, "&Open"), Item(cmd::kClosed, "C&losed")}),
+      Sub("&Tools",
+          {FlipMenu(), Item(cmd::kCentre, "&Centre"), RotateMenu(), ScaleMenu(),
+           Item(cmd::kReverse, "Re&verse"), KaleidoscopeMenu(), Separator(),
+           Item(cmd::kAngleStep, "Set &Angle Step..."), Item(cmd::kBend, "&Bend", false, true)}),
+      Sub("&Display", {Item(cmd::kView3d, "&3D View", false, true), Item(cmd::kView2d, "&2D View"),
+                       Separator(), Item(cmd::kRomValues, "&ROM Values", false, true),
+                       Item(cmd::kAccurateValues, "&Accurate Values"), Separator(),
+                       Item(cmd::kSafeFrame, "Safe &Frame", false, true),
+                       Item(cmd::kBoundingBox, "&Bounding Box", false, true),
+                       Item(cmd::kClaw, "&Claw", false, true)}),
+      Sub("&Help",
+          {Item(cmd::kTbd, "TBD", true), Separator(), Item(cmd::kAbout, "&About Wellory")}),
   };
   return menu;
 }
@@ -79,10 +89,11 @@ Menu MakePopupMenu() {
   Menu menu;
   menu.items = {
       Sub("PopUp!",
-          {Item(40052, "&Undo"), Separator(), Item(40049, "&Copy"), Item(40050, "&Paste", true),
-           Separator(), Item(40020, "&Edit Level"), Separator(), FlipMenu(), Item(40028, "Ce&ntre"),
-           RotateMenu(), ScaleMenu(), Item(40042, "Re&verse"), KaleidoscopeMenu(), Separator(),
-           Item(40051, "Set &Angle Step..."), Item(40054, "&Bend", false, true)}),
+          {Item(cmd::kUndo, "&Undo"), Separator(), Item(cmd::kCopy, "&Copy"),
+           Item(cmd::kPaste, "&Paste", true), Separator(), Item(cmd::kEditLevel, "&Edit Level"),
+           Separator(), FlipMenu(), Item(cmd::kCentre, "Ce&ntre"), RotateMenu(), ScaleMenu(),
+           Item(cmd::kReverse, "Re&verse"), KaleidoscopeMenu(), Separator(),
+           Item(cmd::kAngleStep, "Set &Angle Step..."), Item(cmd::kBend, "&Bend", false, true)}),
   };
   return menu;
 }

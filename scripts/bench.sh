@@ -9,8 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh build
 build=build-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWELLORY_BUILD_BENCH=ON \
-  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_QT=ON -DWELLORY_BUILD_TOOL=ON >/dev/null
+cmake --preset bench >/dev/null
 cmake --build "$build" --target wellory_line_bench wellory_frame_bench >/dev/null
 
 reps="${WELLORY_BENCH_REPETITIONS:-9}"

@@ -21,9 +21,7 @@ targets=("$@")
 [ "${#targets[@]}" -gt 0 ] ||
   targets=(rom_reader tld_reader replay_script json_import ips_patch editor tool_verbs)
 
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DWELLORY_BUILD_FUZZ=ON \
-  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=ON -DWELLORY_BUILD_QT=OFF -DWELLORY_WERROR=ON \
-  -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" >/dev/null
+cmake --preset fuzz -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 
 rm -rf "$build_dir/seeds"

@@ -26,3 +26,16 @@ start_private_xvfb() {
   fi
   export DISPLAY=":$(tr -d '[:space:]' <"$dir/display.txt")"
 }
+
+# picture_rows SHOT X Y W H: the rows of the editor's picture inside the
+# window area W x H at (X, Y) of the screenshot SHOT. The picture is dark (its
+# background is black) and lies between the light menu bar above it and the
+# light status line below it. Prints "TOP HEIGHT", TOP counted from Y; returns
+# 1 when no dark row is found.
+picture_rows() {
+  local shot="$1" x="$2" y="$3" w="$4" h="$5"
+  convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -colorspace Gray -scale "1x${h}!" \
+    -depth 8 txt:- | awk -F'[,:() ]+' '
+      /^[0-9]/ { if ($3 < 64) { if (top == "") top = $2; last = $2 } }
+      END { if (top == "") exit 1; print top, last - top + 1 }'
+}

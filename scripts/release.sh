@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh release
 
-BUILD_DIR=build-ci scripts/build.sh -DWELLORY_WERROR=ON
+scripts/build.sh ci
 for build in win64 win32; do
   cmake --preset "$build" >/dev/null && cmake --build --preset "$build"
 done

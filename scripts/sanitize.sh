@@ -6,11 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${BUILD_DIR:-build-asan}"
-# No optimisation and line tables only: the quickest to build, and reports
-# still name the lines.
-cmake -S . -B "$build_dir" -G Ninja -DWELLORY_SANITIZE=ON -DWELLORY_WERROR=ON \
-  -DWELLORY_BUILD_QT=ON -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O0 -g1" "$@"
-cmake --build "$build_dir" --parallel "$(nproc)"
+# The asan preset: no optimisation and line tables only, the quickest to
+# build, and reports still name the lines.
+BUILD_DIR="$build_dir" scripts/build.sh asan "$@"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Scratch files in a directory of this build's own, apart from other runs.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Wellory needs (Debian 12).
-# Usage: scripts/setup.sh [build|release|test]   (release adds what scripts/release.sh
-# needs, test what the test suite needs)
+# Usage: scripts/setup.sh [build|release|web|test]   (release adds what
+# scripts/release.sh needs, web the web page's compiler, test what the test
+# suite needs)
 set -euo pipefail
 what="${1:-build}"
 
@@ -15,7 +16,12 @@ release_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix help2man d
 if [ "$what" = release ]; then
   packages+=("${release_packages[@]}")
 fi
+if [ "$what" = web ] || [ "$what" = test ]; then
+  packages+=(emscripten)
+fi
 if [ "$what" = test ]; then
+  # The web page's tests drive headless Chromium through its WebDriver.
+  packages+=(chromium chromium-driver python3-selenium)
   packages+=(xvfb openbox xdotool x11-utils imagemagick clang libclang-rt-14-dev clang-format)
   # Wine (64- and 32-bit) with pinned fonts to run the Windows editor under Xvfb.
   packages+=("${release_packages[@]}" wine wine64 wine32:i386 fonts-liberation fonts-wine)

@@ -9,8 +9,11 @@ scripts/setup.sh test
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 # Then the layers: no include points up.
 python3 scripts/check-layers.py
-BUILD_DIR=build-ci scripts/build.sh -DWELLORY_WERROR=ON
+scripts/build.sh ci
 ctest --test-dir build-ci --output-on-failure --parallel "$(nproc)"
+
+# The web page: built with emscripten and tried in headless Chromium.
+scripts/test-web.sh
 
 # The Windows editor: both mingw-w64 cross builds, then a smoke test of each
 # under Wine on Xvfb. Each run has its own X server and a fresh Wine prefix,

@@ -82,7 +82,9 @@ fi
 app_home="$out/wellory-home"
 
 # Starts the editor on FILE (from the folder DIR) and waits until the window
-# manager has framed its window: sets window, X, Y, W, H (client area), bar.
+# manager has framed its window: sets window, X, Y, W, H (client area), bar
+# (the menu bar's height, where the picture starts) and below (the status
+# line's height, below the picture).
 start_wellory() {
   local file="$1" dir="$2"
   shift 2
@@ -102,9 +104,20 @@ start_wellory() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 0.3
   geometry
-  bar=$((H - 650 * ${density:-1}))
+  local picture=""
+  for _ in $(seq 20); do
+    import -window root "$out/start-screen.png"
+    read -r bar picture < <(picture_rows "$out/start-screen.png" "$X" "$Y" "$W" "$H") || true
+    [ "${picture:-0}" -eq $((650 * ${density:-1})) ] && break
+    sleep 0.1
+  done
+  [ "${picture:-0}" -eq $((650 * ${density:-1})) ] ||
+    fail "client area ${W}x${H} at start shows no picture 650 high (${picture:-none})"
+  below=$((H - bar - picture))
   [ "$bar" -gt 0 ] && [ "$bar" -lt $((80 * ${density:-1})) ] ||
-    fail "client area ${W}x${H} at start leaves no sensible menu bar"
+    fail "client area ${W}x${H} at start leaves no sensible menu bar ($bar)"
+  [ "$below" -gt 0 ] && [ "$below" -lt $((80 * ${density:-1})) ] ||
+    fail "client area ${W}x${H} at start leaves no sensible status line ($below)"
 }
 
 # The client area on the screen, in device pixels (xdotool's own geometry
@@ -229,7 +242,7 @@ check_drag() {
       corner) drag "$((X + W))" "$((Y + H + 2))" 100 -50 ;;
     esac
     wait_settled
-    local ph=$((H - bar)) want
+    local ph=$((H - bar - below)) want
     want=$(picture_height "$W")
     echo "$edge: picture area ${W}x${ph}"
     [ "$W" -le 520 ] && [ "$ph" -eq "$want" ] ||
@@ -242,15 +255,24 @@ check_drag() {
     differ=$(picture_differences "$out/$edge-expected.png" "$edge" "$W" "$ph")
     [ "$differ" = 0 ] || fail "after the $edge drag $differ picture pixels differ from the render"
   done
-  # The first drag, up by 200 from the full frame, is height-driven; the
-  # others are width-driven.
+  # Maximised (a double click on the title bar): the full picture, where the
+  # window manager put the window.
+  geometry
+  xdotool mousemove "$((X + W / 2))" "$((Y - 8))"
+  sleep 0.2
+  xdotool click --repeat 2 --delay 80 1
+  sleep 0.3
+  wait_settled
+  echo "maximised: picture area ${W}x$((H - bar - below))"
+  [ "$W" -eq 520 ] && [ "$((H - bar - below))" -eq 650 ] ||
+    fail "maximised, the picture area is ${W}x$((H - bar - below)), not 520x650"
   exit_through_the_menu
 }
 
 check_density() {
   density=2
   start_wellory "$out/demo.118" "$out" QT_SCALE_FACTOR=2
-  echo "client area ${W}x${H} device pixels, menu bar $bar"
+  echo "client area ${W}x${H} device pixels, menu bar $bar, status line $below"
   [ "$W" -eq 1040 ] || fail "picture $W device pixels wide, expected 1040 (520 logical)"
   open_level 6 2
   "$tool" render "$out/demo.118" --level 6 --out "$out/render.png"
@@ -360,11 +382,114 @@ check_dialog_folder() {
   [ -z "$written" ] || fail "the editor wrote into its home folder: $written"
 }
 
+# Runs a replay script from the demo file's level 6 on; LINES follow.
+replay_from_level_6() {
+  local name="$1" lines="$2"
+  {
+    printf 'answer open "%s"\ncommand 40001\nmouse lup 0 0\nframe\n' "$out/demo.118"
+    printf 'mouse move 196 256\nmouse ldown 196 256\nframe\nmouse lup 196 256\nframe\n'
+    printf '%b' "$lines"
+  } >"$out/$name.replay"
+  "$tool" replay --log "$out/$name.log" "$out/$name.replay" || fail "replay $name failed"
+}
+
+# The editor's count of frames run (it prints one a second), as
+# "FRAMES MICROSECONDS": the first line that differs from LINE (waits up to
+# 3 s for it).
+frames_now() {
+  local line=""
+  for _ in $(seq 30); do
+    line=$(grep '^frames ' "$out/wellory.log" | tail -n1 || true)
+    [ -n "$line" ] && [ "$line" != "${1:-}" ] && break
+    sleep 0.1
+  done
+  awk '{ print $2, $4 }' <<<"$line"
+}
+
+# The points of level 6's shape (shape 5) in a TLD file, one "x y" a line.
+shape_5_points() {
+  "$tool" export "$1" |
+    python3 -c 'import json, sys; [print(x, y) for x, y in json.load(sys.stdin)["shapes"][5]["points"]]'
+}
+
+# Saves a TLD file to PATH through File > Save TLD File ...
+save_tld() {
+  open_file_dialog v "Save TLD File"
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  gone "Save TLD File" || fail "the Save TLD dialog did not close"
+  for _ in $(seq 30); do
+    [ -f "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "nothing saved to $1"
+}
+
+check_keys() {
+  start_wellory "$out/demo.118" "$out" WELLORY_MEASURE_FRAMES=1
+  open_level 6
+  local differ
+  # Tools > Kaleidoscope > 2-Axis Mirror by Alt+T, K, X, with X (a key that
+  # turns the shape) held a moment: the command acts, the key does not.
+  xdotool key alt+t
+  sleep 0.4
+  xdotool key k
+  sleep 0.4
+  xdotool keydown x
+  sleep 0.2
+  xdotool keyup x
+  replay_from_level_6 mirror 'command 40045\nframe 2\ndump frame '"$out/mirror.png"'\n'
+  differ=$(picture_differences "$out/mirror.png" mirror 520 650)
+  [ "$differ" = 0 ] || fail "Alt+T, K, X: $differ pixels differ from the command alone"
+
+  # Z held past the keyboard's auto-repeat delay turns the shape once.
+  xdotool keydown z
+  sleep 1.5
+  xdotool keyup z
+  replay_from_level_6 turn 'command 40045\nframe 2\nkey down Z\nframe\nkey up Z\nframe 2\n'"dump frame $out/turn.png\\n"
+  differ=$(picture_differences "$out/turn.png" turn 520 650)
+  [ "$differ" = 0 ] || fail "Z held 1.5 s: $differ pixels differ from one turn"
+
+  # An arrow held for a second moves the shape once in every frame: the
+  # shape saved before and after.
+  save_tld "$out/before.TLD"
+  # Held from just after a fresh count, when frames run steadily again.
+  local before after t0 t1
+  sleep 0.5
+  before=$(frames_now "$(grep '^frames ' "$out/wellory.log" | tail -n1)")
+  t0=$(date +%s%N)
+  xdotool keydown Right
+  sleep 1
+  xdotool keyup Right
+  t1=$(date +%s%N)
+  sleep 1
+  after=$(frames_now "$(grep '^frames ' "$out/wellory.log" | tail -n1)")
+  save_tld "$out/moved.TLD"
+  local moves
+  moves=$(paste -d' ' <(shape_5_points "$out/before.TLD") <(shape_5_points "$out/moved.TLD") |
+    awk 'function off(a) { return a > 1e-6 || a < -1e-6 }
+         { dx = $3 - $1; if (NR == 1) first = dx
+           if (off($4 - $2) || off(dx - first)) uneven = 1 }
+         END { print (uneven || NR != 16) ? "uneven" : sprintf("%.0f", first) }')
+  # The frame rate about the hold, from the editor's counts, times the hold.
+  local expected
+  expected=$(awk -v b="$before" -v a="$after" -v t0="$t0" -v t1="$t1" 'BEGIN {
+    split(b, x, " "); split(a, y, " ")
+    rate = (y[1] - x[1]) / ((y[2] - x[2]) / 1e6)
+    printf "%d", rate * (t1 - t0) / 1e9 }')
+  echo "Right held $(((t1 - t0) / 1000000)) ms: moved $moves units, about $expected frames"
+  [ "$moves" != uneven ] && [ -n "$moves" ] || fail "the held arrow did not move the shape evenly"
+  awk -v m="$moves" -v e="$expected" 'BEGIN { exit !(m >= 0.8 * e - 3 && m <= 1.1 * e + 3) }' ||
+    fail "Right held: $moves moves where about $expected frames ran"
+  exit_through_the_menu
+}
+
 case "$check" in
   drag) check_drag ;;
   density) check_density ;;
   special-files) check_special_files ;;
   dialog-folder) check_dialog_folder ;;
+  keys) check_keys ;;
   *) fail "unknown check '$check'" ;;
 esac
 echo "PASS ($check)"

@@ -70,14 +70,18 @@ done
 xdotool windowfocus --sync "$window"
 sleep 0.5
 
-# Window geometry: the client area is 520 x 650 below the menu bar.
+# Window geometry: the picture is 520 x 650 between the menu bar and the
+# status line.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "window ${WIDTH}x${HEIGHT} at ${X},${Y}"
 [ "$WIDTH" -eq 520 ] || fail "window width $WIDTH, expected the full 520"
-bar=$((HEIGHT - 650))
-[ "$bar" -gt 0 ] && [ "$bar" -lt 80 ] || fail "window height $HEIGHT leaves no sensible menu bar"
-
 import -window root "$out/1-level-grid.png"
+read -r bar picture < <(picture_rows "$out/1-level-grid.png" "$X" "$Y" "$WIDTH" "$HEIGHT") ||
+  fail "no picture in the window"
+[ "$picture" -eq 650 ] || fail "the picture is $picture high, expected the full 650"
+[ "$bar" -gt 0 ] && [ "$bar" -lt 80 ] || fail "window height $HEIGHT leaves no sensible menu bar"
+[ $((HEIGHT - bar - picture)) -gt 0 ] || fail "no status line below the picture"
+
 client="$out/1-client.png"
 convert "$out/1-level-grid.png" -crop "520x650+${X}+$((Y + bar))" +repage "$client"
 # The grid lines (grey 4) of the level select screen: four columns of

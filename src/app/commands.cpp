@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include <iterator>
+
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "core/command_list.h"
@@ -50,128 +52,96 @@ void EnableSaveTld(Editor& editor) {
   editor.platform.MenusChanged();
 }
 
-void RunCommand(Editor& editor, int command) {
-  switch (command) {
-    case cmd::kLoadRom:
-      LoadRomFile(editor);
-      break;
-    case cmd::kLoadTld:
-      LoadTldFile(editor);
-      break;
-    case cmd::kSaveRom:
-      SaveRomFile(editor);
-      break;
-    case cmd::kSaveTld:
-      SaveTldFile(editor);
-      break;
-    case cmd::kExit:
-      ConfirmExit(editor);
-      break;
-    case cmd::kSelectLevel:
-      EnterLevelSelect(editor);
-      break;
-    case cmd::kUndo:
-      UndoShapeEdits(editor);
-      break;
-    case cmd::kCopy:
-      CopyShape(editor);
-      break;
-    case cmd::kPaste:
-      PasteShape(editor);
-      break;
-    case cmd::kEditLevel:
-      EditLevelCommand(editor);
-      break;
-    case cmd::kNewLevel:
-      NewLevelCommand(editor);
-      break;
-    case cmd::kOpen:
-      SetOpenFlag(editor, true);
-      break;
-    case cmd::kClosed:
-      SetOpenFlag(editor, false);
-      break;
-    case cmd::kFlipVertically:
-      FlipVertically(editor);
-      break;
-    case cmd::kFlipHorizontally:
-      FlipHorizontally(editor);
-      break;
-    case cmd::kCentre:
-      CentreShape(editor);
-      break;
-    case cmd::kRotate22:
-      RotateShape(editor, 22.5);
-      break;
-    case cmd::kRotate45:
-      RotateShape(editor, 45.0);
-      break;
-    case cmd::kRotate90:
-      RotateShape(editor, 90.0);
-      break;
-    case cmd::kRotate180:
-      RotateShape(editor, 180.0);
-      break;
-    case cmd::kRotate270:
-      RotateShape(editor, 270.0);
-      break;
-    case cmd::kScalePoints:
-      ShowScalePointsDialog(editor);
-      break;
-    case cmd::kScaleLevel:
-      ShowScaleLevelDialog(editor);
-      break;
-    case cmd::kReverse:
-      ReverseShape(editor);
-      break;
-    case cmd::kOneAxisRotate:
-      OneAxisRotate(editor);
-      break;
-    case cmd::kTwoAxisRotate:
-      TwoAxisRotate(editor);
-      break;
-    case cmd::kOneAxisMirror:
-      OneAxisMirror(editor);
-      break;
-    case cmd::kTwoAxisMirror:
-      TwoAxisMirror(editor);
-      break;
-    case cmd::kAngleStep:
-      ShowAngleStepDialog(editor);
-      break;
-    case cmd::kBend:
-      Toggle(editor, editor.bend_enabled, cmd::kBend, true);
-      break;
-    case cmd::kView3d:
-      ChooseRadio(editor, editor.flat_view, false, cmd::kView3d, cmd::kView2d, cmd::kView3d);
-      break;
-    case cmd::kView2d:
-      ChooseRadio(editor, editor.flat_view, true, cmd::kView3d, cmd::kView2d, cmd::kView2d);
-      break;
-    case cmd::kRomValues:
-      ChooseRadio(editor, editor.use_rom_values, true, cmd::kRomValues, cmd::kAccurateValues,
-                  cmd::kRomValues);
-      break;
-    case cmd::kAccurateValues:
-      ChooseRadio(editor, editor.use_rom_values, false, cmd::kRomValues, cmd::kAccurateValues,
-                  cmd::kAccurateValues);
-      break;
-    case cmd::kSafeFrame:
-      Toggle(editor, editor.show_safe_frame, cmd::kSafeFrame, false);
-      break;
-    case cmd::kBoundingBox:
-      Toggle(editor, editor.show_bounding_box, cmd::kBoundingBox, false);
-      break;
-    case cmd::kClaw:
-      Toggle(editor, editor.show_claw, cmd::kClaw, false);
-      break;
-    case cmd::kAbout:
-      ShowAboutDialog(editor);
-      break;
-    case cmd::kTbd:
-    default:
-      break;  // TBD does nothing; a number not in the table is ignored
+namespace {
+
+using CommandHandler = void (*)(Editor&);
+
+struct CommandEntry {
+  int id = 0;
+  CommandHandler run = nullptr;
+};
+
+// What each command does, one line per command.
+constexpr CommandEntry kCommandTable[] = {
+    {cmd::kLoadRom, LoadRomFile},
+    {cmd::kExit, ConfirmExit},
+    {cmd::kSaveRom, SaveRomFile},
+    {cmd::kEditLevel, EditLevelCommand},
+    {cmd::kSelectLevel, EnterLevelSelect},
+    {cmd::kView3d,
+     [](Editor& e) {
+       ChooseRadio(e, e.flat_view, false, cmd::kView3d, cmd::kView2d, cmd::kView3d);
+     }},
+    {cmd::kView2d,
+     [](Editor& e) {
+       ChooseRadio(e, e.flat_view, true, cmd::kView3d, cmd::kView2d, cmd::kView2d);
+     }},
+    {cmd::kSafeFrame, [](Editor& e) { Toggle(e, e.show_safe_frame, cmd::kSafeFrame, false); }},
+    {cmd::kBoundingBox,
+     [](Editor& e) { Toggle(e, e.show_bounding_box, cmd::kBoundingBox, false); }},
+    {cmd::kFlipVertically, FlipVertically},
+    {cmd::kFlipHorizontally, FlipHorizontally},
+    {cmd::kCentre, CentreShape},
+    {cmd::kRomValues,
+     [](Editor& e) {
+       ChooseRadio(e, e.use_rom_values, true, cmd::kRomValues, cmd::kAccurateValues,
+                   cmd::kRomValues);
+     }},
+    {cmd::kAccurateValues,
+     [](Editor& e) {
+       ChooseRadio(e, e.use_rom_values, false, cmd::kRomValues, cmd::kAccurateValues,
+                   cmd::kAccurateValues);
+     }},
+    {cmd::kLoadTld, LoadTldFile},
+    {cmd::kSaveTld, SaveTldFile},
+    {cmd::kRotate90, [](Editor& e) { RotateShape(e, 90.0); }},
+    {cmd::kRotate180, [](Editor& e) { RotateShape(e, 180.0); }},
+    {cmd::kRotate270, [](Editor& e) { RotateShape(e, 270.0); }},
+    {cmd::kRotate45, [](Editor& e) { RotateShape(e, 45.0); }},
+    {cmd::kNewLevel, NewLevelCommand},
+    {cmd::kOpen, [](Editor& e) { SetOpenFlag(e, true); }},
+    {cmd::kClosed, [](Editor& e) { SetOpenFlag(e, false); }},
+    {cmd::kClaw, [](Editor& e) { Toggle(e, e.show_claw, cmd::kClaw, false); }},
+    {cmd::kReverse, ReverseShape},
+    {cmd::kRotate22, [](Editor& e) { RotateShape(e, 22.5); }},
+    {cmd::kTwoAxisMirror, TwoAxisMirror},
+    {cmd::kTwoAxisRotate, TwoAxisRotate},
+    {cmd::kOneAxisMirror, OneAxisMirror},
+    {cmd::kOneAxisRotate, OneAxisRotate},
+    {cmd::kCopy, CopyShape},
+    {cmd::kPaste, PasteShape},
+    {cmd::kAngleStep, ShowAngleStepDialog},
+    {cmd::kUndo, UndoShapeEdits},
+    {cmd::kBend, [](Editor& e) { Toggle(e, e.bend_enabled, cmd::kBend, true); }},
+    {cmd::kScalePoints, ShowScalePointsDialog},
+    {cmd::kScaleLevel, ShowScaleLevelDialog},
+    {cmd::kTbd, [](Editor&) {}},  // TBD does nothing
+    {cmd::kAbout, ShowAboutDialog},
+};
+
+constexpr const CommandEntry* FindCommand(int id) {
+  for (const CommandEntry& entry : kCommandTable)
+    if (entry.id == id) return &entry;
+  return nullptr;
+}
+
+// Every command of the list has exactly one entry, and every entry is listed.
+constexpr bool TableMatchesList() {
+  if (std::size(kCommandTable) != std::size(kCommandList)) return false;
+  for (const CommandName& command : kCommandList) {
+    int entries = 0;
+    for (const CommandEntry& entry : kCommandTable) entries += entry.id == command.id ? 1 : 0;
+    if (entries != 1) return false;
   }
+  return true;
+}
+static_assert(TableMatchesList());
+
+}  // namespace
+
+void RunCommand(Editor& editor, int command) {
+  // A number not in the table is ignored.
+  if (const CommandEntry* entry = FindCommand(command)) entry->run(editor);
 }
 
 bool IsCommandAvailable(const Editor& editor, int command) {

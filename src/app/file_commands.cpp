@@ -15,30 +15,33 @@ namespace wellory {
 
 namespace {
 
-constexpr std::uint32_t kOpenFlags =
-    0x81804;  // explorer, file and path must exist, no read-only box
-constexpr std::uint32_t kSaveFlags =
-    0x80806;  // explorer, overwrite prompt, path must exist, no read-only box
-
-FileDialogRequest RomDialog(bool save) {
+// Both kinds of file: an open needs an existing file, a save asks before
+// replacing one; both need an existing folder and offer no read-only choice.
+FileDialogRequest FileDialog(bool save) {
   FileDialogRequest r;
   r.save = save;
+  r.file_must_exist = !save;
+  r.path_must_exist = true;
+  r.confirm_overwrite = save;
+  r.hide_read_only = true;
+  return r;
+}
+
+FileDialogRequest RomDialog(bool save) {
+  FileDialogRequest r = FileDialog(save);
   r.title = save ? "Save ROM 118 File" : "Load ROM 118 File";
   r.filter_text = "ROM 118 Files (*.118)";
   r.filter_pattern = "*.118";
   r.default_extension = "118";
-  r.flags = save ? kSaveFlags : kOpenFlags;
   return r;
 }
 
 FileDialogRequest TldDialog(bool save) {
-  FileDialogRequest r;
-  r.save = save;
+  FileDialogRequest r = FileDialog(save);
   r.title = save ? "Save TLD File" : "Load TLD File";
   r.filter_text = "TLD Files (*.TLD)";
   r.filter_pattern = "*.TLD";
   r.default_extension = save ? "TLD" : "";
-  r.flags = save ? kSaveFlags : kOpenFlags;
   return r;
 }
 

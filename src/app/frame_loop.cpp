@@ -5,9 +5,8 @@
 #include "core/command_list.h"
 #include "core/frame_buffer.h"
 #include "core/menu_model.h"
-#include "display/attract.h"
-#include "display/level_select.h"
 #include "display/shape_view.h"
+#include "edit/attract_controls.h"
 #include "edit/level_select_controls.h"
 #include "edit/modes.h"
 #include "edit/segment_edit.h"
@@ -18,15 +17,9 @@ namespace wellory {
 
 void CreateMainWindow(Editor& editor) {
   const ScreenSize screen = editor.platform.Screen();
-  // The scale that fits the frame on the screen, below a strip of 80 pixels.
-  double scale = (static_cast<double>(screen.height) - 80.0) / 650.0;
-  if (scale > 1.0) scale = 1.0;
-  if (!(scale >= 0.0)) scale = 0.0;  // a screen lower than the strip
-  editor.window_scale = scale;
-  const ClientSize client = ClientSizeForScale(scale);
-  editor.client_width = client.width;
-  editor.client_height = client.height;
-  editor.platform.SetClientSize(client.width, client.height);
+  // The scale that fits the frame on the screen, below a strip of 80 pixels
+  // (none, on a screen lower than the strip).
+  SetWindowScale(editor, (static_cast<double>(screen.height) - 80.0) / 650.0);
 
   editor.main_menu = MakeMainMenu();
   editor.popup_menu = MakePopupMenu();
@@ -51,6 +44,15 @@ void StartEditor(Editor& editor) {
   InitEditorState(editor);
 }
 
+namespace {
+
+void DrawCurrentShape(Editor& editor, int shape) {
+  Canvas canvas{editor.frame, editor.window_scale};
+  DrawShapeView(canvas, editor.data, shape, ShapeViewOptionsOf(editor));
+}
+
+}  // namespace
+
 void RunFrame(Editor& editor) {
   if (editor.window_destroyed) return;
   editor.platform.PresentFrame(editor.frame);
@@ -58,7 +60,7 @@ void RunFrame(Editor& editor) {
   switch (editor.mode) {
     case EditorMode::ShapeView: {
       const int shape = CurrentShape(editor);
-      DrawShapeView(editor, shape);
+      DrawCurrentShape(editor, shape);
       if (editor.platform.IsForeground()) PollShapeViewControls(editor, shape);
       break;
     }
@@ -67,7 +69,7 @@ void RunFrame(Editor& editor) {
       break;
     case EditorMode::SegmentEdit: {
       const int shape = CurrentShape(editor);
-      DrawShapeView(editor, shape);
+      DrawCurrentShape(editor, shape);
       if (editor.platform.IsForeground()) PollSegmentEditControls(editor, shape);
       break;
     }

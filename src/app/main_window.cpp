@@ -39,6 +39,15 @@ ClientSize ClientSizeForScale(double scale) {
   return {ScaledExtent(scale, 520.0), ScaledExtent(scale, 650.0)};
 }
 
+double ScaleToFit(int width, int height) {
+  double scale = 1.0;
+  const double by_width = static_cast<double>(width) / 520.0;
+  const double by_height = static_cast<double>(height) / 650.0;
+  if (by_width < scale) scale = by_width;
+  if (by_height < scale) scale = by_height;
+  return scale < 0.0 ? 0.0 : scale;
+}
+
 void HandleSize(Editor& editor, int client_width) {
   SetWindowScale(editor, static_cast<double>(client_width & 0xFFFF) / 520.0);
 }

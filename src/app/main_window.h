@@ -25,6 +25,10 @@ struct ClientSize {
 // trunc(s * 520.0) by trunc(s * 650.0) for 0 <= s <= 1.
 ClientSize ClientSizeForScale(double scale);
 
+// The largest scale, at most 1.0, at which the whole picture fits an area of
+// width x height pixels: min(1, width / 520, height / 650), never negative.
+double ScaleToFit(int width, int height);
+
 // WM_SIZE with the new client width: SetWindowScale(width / 520.0).
 void HandleSize(Editor& editor, int client_width);
 // Stores the scale (at most 1.0) and asks the platform for the client size.

@@ -1,6 +1,7 @@
 #include "app/status_text.h"
 
 #include <cstring>
+#include <vector>
 
 #include "edit/number_text.h"
 
@@ -10,6 +11,8 @@ namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265359;
 constexpr const char* kSeparator = " | ";
+constexpr const char* kKeySeparator = "; ";
+constexpr const char* kEllipsis = "\xE2\x80\xA6";  // U+2026
 
 std::string FileSection(const Editor& editor) {
   std::string text = editor.file_name.empty() ? "no file" : editor.file_name;
@@ -108,12 +111,51 @@ bool WorkDiffersFromFile(const Editor& editor) {
          std::memcmp(now.coords.shape_y, file.coords.shape_y, sizeof now.coords.shape_y) != 0;
 }
 
-std::string StatusText(const Editor& editor, std::uint32_t now_ms) {
-  std::string text = FileSection(editor) + kSeparator + ModeSection(editor) + kSeparator +
-                     KeysSection(editor.mode);
-  const std::string notice = NoticeSection(editor.notice, now_ms);
-  if (!notice.empty()) text += kSeparator + notice;
+StatusSections StatusSectionsOf(const Editor& editor, std::uint32_t now_ms) {
+  return {FileSection(editor), ModeSection(editor), KeysSection(editor.mode),
+          NoticeSection(editor.notice, now_ms)};
+}
+
+std::string JoinStatus(const StatusSections& sections) {
+  std::string text = sections.file + kSeparator + sections.mode + kSeparator + sections.keys;
+  if (!sections.notice.empty()) text += kSeparator + sections.notice;
   return text;
+}
+
+std::string StatusText(const Editor& editor, std::uint32_t now_ms) {
+  return JoinStatus(StatusSectionsOf(editor, now_ms));
+}
+
+std::string FitStatusText(const StatusSections& sections, double width, const TextWidth& measure) {
+  std::string text = JoinStatus(sections);
+  if (measure(text) <= width) return text;
+  // Whole key items, fewest last, then the ellipsis alone.
+  std::vector<std::size_t> item_ends;
+  for (std::size_t at = sections.keys.find(kKeySeparator); at != std::string::npos;
+       at = sections.keys.find(kKeySeparator, at + 1))
+    item_ends.push_back(at);
+  StatusSections shorter = sections;
+  for (auto end = item_ends.rbegin();; ++end) {
+    shorter.keys = end == item_ends.rend()
+                       ? std::string(kEllipsis)
+                       : sections.keys.substr(0, *end) + kKeySeparator + kEllipsis;
+    text = JoinStatus(shorter);
+    if (measure(text) <= width || end == item_ends.rend()) break;
+  }
+  if (measure(text) <= width) return text;
+  // The longest run of whole characters that fits with an ellipsis after it.
+  std::vector<std::size_t> cuts;  // byte offsets where a character starts
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+  std::size_t low = 0, high = cuts.size();  // cuts[low] fits (as does 0)
+  while (high - low > 1) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (measure(text.substr(0, cuts[mid]) + kEllipsis) <= width)
+      low = mid;
+    else
+      high = mid;
+  }
+  return text.substr(0, cuts.empty() ? 0 : cuts[low]) + kEllipsis;
 }
 
 }  // namespace wellory

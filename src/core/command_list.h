@@ -1,9 +1,9 @@
-// The menus' command numbers, named once for every layer.
+// The one list of the menus' commands: each number named once, for every
+// layer, the resources and the tests.
 #pragma once
 
 namespace wellory {
 
-// Command numbers of the menus.
 namespace cmd {
 inline constexpr int kLoadRom = 40001;
 inline constexpr int kExit = 40002;
@@ -46,45 +46,60 @@ inline constexpr int kTbd = 40058;
 inline constexpr int kAbout = 40059;
 }  // namespace cmd
 
-// Every command number the menus offer, in numbering order.
-inline constexpr int kMenuCommands[] = {cmd::kLoadRom,
-                                        cmd::kExit,
-                                        cmd::kSaveRom,
-                                        cmd::kEditLevel,
-                                        cmd::kSelectLevel,
-                                        cmd::kView3d,
-                                        cmd::kView2d,
-                                        cmd::kSafeFrame,
-                                        cmd::kBoundingBox,
-                                        cmd::kFlipVertically,
-                                        cmd::kFlipHorizontally,
-                                        cmd::kCentre,
-                                        cmd::kRomValues,
-                                        cmd::kAccurateValues,
-                                        cmd::kLoadTld,
-                                        cmd::kSaveTld,
-                                        cmd::kRotate90,
-                                        cmd::kRotate180,
-                                        cmd::kRotate270,
-                                        cmd::kRotate45,
-                                        cmd::kNewLevel,
-                                        cmd::kOpen,
-                                        cmd::kClosed,
-                                        cmd::kClaw,
-                                        cmd::kReverse,
-                                        cmd::kRotate22,
-                                        cmd::kTwoAxisMirror,
-                                        cmd::kTwoAxisRotate,
-                                        cmd::kOneAxisMirror,
-                                        cmd::kOneAxisRotate,
-                                        cmd::kCopy,
-                                        cmd::kPaste,
-                                        cmd::kAngleStep,
-                                        cmd::kUndo,
-                                        cmd::kBend,
-                                        cmd::kScalePoints,
-                                        cmd::kScaleLevel,
-                                        cmd::kTbd,
-                                        cmd::kAbout};
+// A command the menus offer: its number and a name for logs and tests.
+struct CommandName {
+  int id = 0;
+  const char* name = "";
+};
+
+// Every command the menus offer, in numbering order.
+inline constexpr CommandName kCommandList[] = {
+    {cmd::kLoadRom, "LoadRom"},
+    {cmd::kExit, "Exit"},
+    {cmd::kSaveRom, "SaveRom"},
+    {cmd::kEditLevel, "EditLevel"},
+    {cmd::kSelectLevel, "SelectLevel"},
+    {cmd::kView3d, "View3d"},
+    {cmd::kView2d, "View2d"},
+    {cmd::kSafeFrame, "SafeFrame"},
+    {cmd::kBoundingBox, "BoundingBox"},
+    {cmd::kFlipVertically, "FlipVertically"},
+    {cmd::kFlipHorizontally, "FlipHorizontally"},
+    {cmd::kCentre, "Centre"},
+    {cmd::kRomValues, "RomValues"},
+    {cmd::kAccurateValues, "AccurateValues"},
+    {cmd::kLoadTld, "LoadTld"},
+    {cmd::kSaveTld, "SaveTld"},
+    {cmd::kRotate90, "Rotate90"},
+    {cmd::kRotate180, "Rotate180"},
+    {cmd::kRotate270, "Rotate270"},
+    {cmd::kRotate45, "Rotate45"},
+    {cmd::kNewLevel, "NewLevel"},
+    {cmd::kOpen, "Open"},
+    {cmd::kClosed, "Closed"},
+    {cmd::kClaw, "Claw"},
+    {cmd::kReverse, "Reverse"},
+    {cmd::kRotate22, "Rotate22"},
+    {cmd::kTwoAxisMirror, "TwoAxisMirror"},
+    {cmd::kTwoAxisRotate, "TwoAxisRotate"},
+    {cmd::kOneAxisMirror, "OneAxisMirror"},
+    {cmd::kOneAxisRotate, "OneAxisRotate"},
+    {cmd::kCopy, "Copy"},
+    {cmd::kPaste, "Paste"},
+    {cmd::kAngleStep, "AngleStep"},
+    {cmd::kUndo, "Undo"},
+    {cmd::kBend, "Bend"},
+    {cmd::kScalePoints, "ScalePoints"},
+    {cmd::kScaleLevel, "ScaleLevel"},
+    {cmd::kTbd, "Tbd"},
+    {cmd::kAbout, "About"},
+};
+
+// The name of a command in the list, or nullptr.
+constexpr const char* CommandNameOf(int id) {
+  for (const CommandName& c : kCommandList)
+    if (c.id == id) return c.name;
+  return nullptr;
+}
 
 }  // namespace wellory

@@ -46,7 +46,12 @@ struct FileDialogRequest {
   std::string filter_text;        // "ROM 118 Files (*.118)"
   std::string filter_pattern;     // "*.118"
   std::string default_extension;  // "118", "TLD" or empty
-  std::uint32_t flags = 0;        // the platform's OFN_ bits
+  // What the dialog asks of the chosen name; each front end gives these as
+  // its own dialog's flags.
+  bool file_must_exist = false;
+  bool path_must_exist = false;
+  bool confirm_overwrite = false;
+  bool hide_read_only = false;  // no "open as read-only" choice
 };
 
 // The second filter choice that the Qt and web editors offer after the
@@ -57,6 +62,12 @@ inline constexpr const char* kAllFilesFilterPattern = "*";
 
 // Events a dialog procedure receives.
 enum class DialogEvent { Init, Command };
+
+// What the dialog manager itself sends a procedure beside its controls' ids:
+// the Esc key and closing the window send IDCANCEL, and every click comes
+// with the notification code BN_CLICKED.
+inline constexpr int kIdCancelCommand = 2;  // IDCANCEL
+inline constexpr int kBnClicked = 0;        // BN_CLICKED
 
 // The dialog as its procedure sees it.
 class DialogView {

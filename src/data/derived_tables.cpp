@@ -24,10 +24,6 @@ static_assert(kSecondReciprocal == 0.0021929824561403508);
 static_assert(kIntercept == 0.0011681573214080954);
 static_assert(kSlope == 0.000015766540534342395);
 
-int NextPoint(int i) {
-  return i == kPointCount - 1 ? 0 : i + 1;
-}
-
 }  // namespace
 
 int DirectionCode(int dx, int dy) {

@@ -1,12 +1,13 @@
 #include "data/level_files.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+
+#include "data/bit_cast.h"
 
 namespace wellory {
 namespace {
@@ -43,11 +44,11 @@ ReadResult CheckLevelShapes(std::span<const std::uint8_t> table_bytes) {
 double ReadDoubleLE(const std::uint8_t* p) {
   std::uint64_t bits = 0;
   for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
-  return std::bit_cast<double>(bits);
+  return BitCast<double>(bits);
 }
 
 void WriteDoubleLE(double v, std::uint8_t* p) {
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  std::uint64_t bits = BitCast<std::uint64_t>(v);
   for (int i = 0; i < 8; ++i) {
     p[i] = static_cast<std::uint8_t>(bits & 0xFF);
     bits >>= 8;

@@ -70,6 +70,15 @@ void LoadShapeCoords(LevelData& data);
 // doubles -> bytes with CoordinateByte, for all sixteen shapes.
 void SyncShapeBytes(LevelData& data);
 
+// The points either side of point p (0..15) going round the shape: segment p
+// runs from p to NextPoint(p).
+inline int NextPoint(int p) {
+  return p == kPointCount - 1 ? 0 : p + 1;
+}
+inline int PreviousPoint(int p) {
+  return p == 0 ? kPointCount - 1 : p - 1;
+}
+
 // 15 for an open shape, 16 for a closed one.
 int SegmentCount(const ShapeTables& tables, int shape);
 

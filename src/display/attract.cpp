@@ -1,8 +1,5 @@
 #include "display/attract.h"
 
-#include <algorithm>
-
-#include "core/keys.h"
 #include "display/trunc_int.h"
 
 namespace wellory {
@@ -43,14 +40,6 @@ const std::array<LogoSegment, 23> kLogoSegments = {{
 
 namespace {
 
-constexpr double kBoxStep = 1.1;
-constexpr double kLogoStep = 1.05;
-constexpr double kBoxScaleFloor = 0.1;
-constexpr double kLogoScaleCeiling = 8.571428571428571;
-constexpr double kLogoStartScale = 0.5;
-constexpr int kRestartAfter = 768;
-constexpr std::uint32_t kBoxFrameMs = 16;
-constexpr std::uint32_t kLogoFrameMs = 33;
 constexpr int kLogoCentreX = 260;
 constexpr int kLogoCentreY = 320;
 constexpr int kFrontLogoColour = 127;
@@ -75,61 +64,24 @@ void DrawLogo(Canvas& canvas, int cx, int cy, double s, int colour) {
   }
 }
 
-void RunBoxStep(Editor& editor) {
-  const std::uint32_t t0 = editor.platform.TimeMs();
-  Canvas canvas{editor.frame, editor.window_scale};
-  double s = editor.attract_scale;
-  for (int i = 0; i < editor.attract_copies; ++i) s *= kBoxStep;
-  for (int j = 0; j < editor.attract_copies; ++j) {
-    DrawAttractBox(canvas, s, ((editor.attract_frame_count + j) % 21) / 3 * 16 + 26);
-    s /= kBoxStep;
-  }
-  if (editor.attract_scale > kBoxScaleFloor) {
-    editor.attract_scale /= kBoxStep;
-  } else {
-    editor.attract_copies -= 1;
-  }
-  editor.attract_frame_count += 1;
-  editor.platform.WaitUntil(t0 + kBoxFrameMs);
-}
-
-void RunLogoStep(Editor& editor) {
-  const std::uint32_t t0 = editor.platform.TimeMs();
-  Canvas canvas{editor.frame, editor.window_scale};
-  double s = editor.attract_scale;
-  for (int i = 0; i < editor.attract_copies; ++i) s /= kLogoStep;
-  for (int j = 0; j < editor.attract_copies; ++j) {
-    const int colour = j == editor.attract_copies - 1
-                           ? kFrontLogoColour
-                           : ((editor.attract_frame_count + j) % 28) / 4 * 16 + 26;
-    DrawLogo(canvas, kLogoCentreX, kLogoCentreY, s, colour);
-    s *= kLogoStep;
-  }
-  if (editor.attract_scale < kLogoScaleCeiling) {
-    editor.attract_scale *= kLogoStep;
-    editor.attract_copies = std::min(16, editor.attract_copies + 1);
-  } else {
-    editor.attract_copies = std::max(1, editor.attract_copies - 1);
-  }
-  editor.attract_frame_count += 1;
-  editor.platform.WaitUntil(t0 + kLogoFrameMs);
-}
-
-void RunAttractFrame(Editor& editor) {
-  if (editor.attract_phase == AttractPhase::BoxPhase) {
-    RunBoxStep(editor);
-    if (editor.attract_copies <= 0) {
-      editor.attract_scale = kLogoStartScale;
-      editor.attract_phase = AttractPhase::LogoPhase;
+void DrawAttract(Canvas& canvas, const AttractDrawing& drawing) {
+  double s = drawing.scale;
+  if (drawing.phase == AttractPhase::BoxPhase) {
+    // Largest first, each the last divided by the step.
+    for (int i = 0; i < drawing.copies; ++i) s *= kAttractBoxStep;
+    for (int j = 0; j < drawing.copies; ++j) {
+      DrawAttractBox(canvas, s, ((drawing.frame_count + j) % 21) / 3 * 16 + 26);
+      s /= kAttractBoxStep;
     }
-  } else {
-    RunLogoStep(editor);
+    return;
   }
-  if (editor.attract_frame_count > kRestartAfter || IsHeld(editor, vk::kSpace)) {
-    editor.attract_phase = AttractPhase::BoxPhase;
-    editor.attract_scale = 1.0;
-    editor.attract_copies = 16;
-    editor.attract_frame_count = 0;
+  // Smallest first; the last, at the drawing's scale, in front.
+  for (int i = 0; i < drawing.copies; ++i) s /= kAttractLogoStep;
+  for (int j = 0; j < drawing.copies; ++j) {
+    const int colour =
+        j == drawing.copies - 1 ? kFrontLogoColour : ((drawing.frame_count + j) % 28) / 4 * 16 + 26;
+    DrawLogo(canvas, kLogoCentreX, kLogoCentreY, s, colour);
+    s *= kAttractLogoStep;
   }
 }
 

@@ -1,4 +1,4 @@
-// The start-up animation: shrinking boxes, then a growing logo.
+// The start-up animation's picture: shrinking boxes, then a growing logo.
 #pragma once
 
 #include <array>
@@ -16,10 +16,21 @@ struct LogoSegment {
 // The 23 strokes of the block letters W E L L O R Y.
 extern const std::array<LogoSegment, 23> kLogoSegments;
 
+// The factor between one box (or logo) copy and the next.
+inline constexpr double kAttractBoxStep = 1.1;
+inline constexpr double kAttractLogoStep = 1.05;
+
+// The animation as a frame draws it.
+struct AttractDrawing {
+  AttractPhase phase = AttractPhase::BoxPhase;
+  double scale = 1.0;   // of the smallest box, or of the front logo
+  int copies = 16;      // boxes or logos drawn
+  int frame_count = 0;  // frames since the start, for the colour cycle
+};
+
 void DrawAttractBox(Canvas& canvas, double s, int colour);
 void DrawLogo(Canvas& canvas, int cx, int cy, double s, int colour);
-void RunBoxStep(Editor& editor);
-void RunLogoStep(Editor& editor);
-void RunAttractFrame(Editor& editor);
+// Every copy of the frame's boxes or logos.
+void DrawAttract(Canvas& canvas, const AttractDrawing& drawing);
 
 }  // namespace wellory

@@ -43,7 +43,7 @@ void DrawLevelThumbnail(Canvas& canvas, const ShapeTables& tables, int shape, in
     oy[p] = ThumbnailOffset(128 - tables.y_bytes[shape][p]);
   }
   for (int i = 0; i < n; ++i) {
-    const int j = i == 15 ? 0 : i + 1;
+    const int j = NextPoint(i);
     DrawLine(canvas, cx + ox[i], cy + oy[i], cx + ox[j], cy + oy[j], colour);
   }
 }

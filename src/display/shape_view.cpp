@@ -1,9 +1,10 @@
 #include "display/shape_view.h"
 
-#include "display/trunc_int.h"
-
 #include <cmath>
 #include <cstdint>
+
+#include "core/angles.h"
+#include "display/trunc_int.h"
 
 namespace wellory {
 
@@ -31,16 +32,16 @@ struct ViewPoint {
 };
 
 // The view coordinates of point p of the shape, from its bytes or its doubles.
-ViewPoint PointOf(const Editor& editor, int shape, int p) {
-  const ShapeTables& tables = editor.tables();
+ViewPoint PointOf(const LevelData& data, bool use_rom_values, int shape, int p) {
+  const ShapeTables& tables = data.image.tables;
   int x = 0;
   int f = 0;
-  if (editor.use_rom_values) {
+  if (use_rom_values) {
     x = tables.x_bytes[shape][p];
     f = 255 - tables.y_bytes[shape][p];
   } else {
-    const double sx = editor.data.coords.shape_x[shape][p];
-    const double sy = editor.data.coords.shape_y[shape][p];
+    const double sx = data.coords.shape_x[shape][p];
+    const double sy = data.coords.shape_y[shape][p];
     const double px =
         std::isnan(sx) ? 0.0 : std::fmax(-kCoordinateLimit, std::fmin(kCoordinateLimit, sx));
     const double py =
@@ -64,8 +65,8 @@ void DrawClaw(Canvas& canvas, const ShapeViewProjection& projection, ViewPoint p
 ShapeViewProjection ViewProjection(const ShapeTables& tables, int shape) {
   ShapeViewProjection projection;
   projection.perspective_divisor = (tables.level_scale[shape] - 10) * 0.042 + 1.062;
-  const int hi = static_cast<std::int8_t>(tables.eye_y_hi[shape]);
-  projection.eye_offset = (tables.eye_y_lo[shape] * 48) / 256 + hi * 48;
+  // The shift rounds toward minus infinity, as the floor asks.
+  projection.eye_offset = (EyeHeight(tables, shape) * 48) >> 8;
   return projection;
 }
 
@@ -87,7 +88,7 @@ ClawPoints ComputeClaw(int f, int g, int h, int l) {
   const std::int64_t ddx = static_cast<std::int64_t>(h) - f;
   const std::int64_t ddy = static_cast<std::int64_t>(l) - g;
   const double theta = std::atan2(static_cast<double>(-ddy), static_cast<double>(ddx));
-  const double phi = theta + 1.5707963267950003;
+  const double phi = theta + kQuarterTurn;
   const double hx = static_cast<double>(ddx);
   const double ly = static_cast<double>(ddy);
   // The squares are exact in a double for any differences the view can hold
@@ -111,12 +112,25 @@ ClawPoints ComputeClaw(int f, int g, int h, int l) {
   return claw;
 }
 
-void DrawShapeView(Editor& editor, int shape) {
-  if (shape < 0 || shape >= kShapeCount) return;
-  Canvas canvas{editor.frame, editor.window_scale};
-  const ShapeTables& tables = editor.tables();
+ShapeViewOptions ShapeViewOptionsOf(const Editor& editor) {
+  ShapeViewOptions options;
+  options.use_rom_values = editor.use_rom_values;
+  options.show_safe_frame = editor.show_safe_frame;
+  options.show_bounding_box = editor.show_bounding_box;
+  options.show_claw = editor.show_claw;
+  options.flat_view = editor.flat_view;
+  options.segment_edit = editor.mode == EditorMode::SegmentEdit;
+  options.visible_segments = editor.visible_segments;
+  options.current_segment = editor.current_segment;
+  return options;
+}
 
-  if (editor.show_safe_frame) {
+void DrawShapeView(Canvas& canvas, const LevelData& data, int shape,
+                   const ShapeViewOptions& options) {
+  if (shape < 0 || shape >= kShapeCount) return;
+  const ShapeTables& tables = data.image.tables;
+
+  if (options.show_safe_frame) {
     DrawLine(canvas, 0, 171, 520, 171, kSafeFrameColour);
     DrawLine(canvas, 0, 542, 520, 542, kSafeFrameColour);
     DrawLine(canvas, 48, 0, 48, 650, kSafeFrameColour);
@@ -124,11 +138,11 @@ void DrawShapeView(Editor& editor, int shape) {
   }
 
   int n = SegmentCount(tables, shape);
-  if (n >= editor.visible_segments) n = editor.visible_segments;
+  if (n >= options.visible_segments) n = options.visible_segments;
 
   const ShapeViewProjection projection = ViewProjection(tables, shape);
 
-  if (editor.show_bounding_box) {
+  if (options.show_bounding_box) {
     const int b = tables.y_origin[shape] - 256;
     const int t = tables.y_origin[shape] - 1;
     ProjectLine(canvas, projection, -128, b, 127, b, kBoundingBoxColour);
@@ -145,7 +159,7 @@ void DrawShapeView(Editor& editor, int shape) {
   FramePoint near_end[kPointCount];
   FramePoint far_end[kPointCount];
   for (int p = 0; p < points; ++p) {
-    view[p] = PointOf(editor, shape, p);
+    view[p] = PointOf(data, options.use_rom_values, shape, p);
     near_end[p] = ProjectPoint(projection, view[p].x, view[p].y);
     far_end[p] = ProjectPoint(projection, view[p].x / 8, view[p].y / 8);
   }
@@ -153,24 +167,22 @@ void DrawShapeView(Editor& editor, int shape) {
     DrawLine(canvas, a.x, a.y, b.x, b.y, colour);
   };
 
-  const bool segment_edit = editor.mode == EditorMode::SegmentEdit;
+  const int current = options.current_segment;
   for (int i = 0; i < n; ++i) {
-    const int j = i == 15 ? 0 : i + 1;
-    const int base = !segment_edit ? 48 : (i == editor.current_segment ? 96 : 16);
+    const int j = NextPoint(i);
+    const int base = !options.segment_edit ? 48 : (i == current ? 96 : 16);
     const int dim = base + 10;
     const int bright = base + 15;
 
-    if (editor.show_claw && i == editor.current_segment) {
-      DrawClaw(canvas, projection, view[i], view[j]);
-    }
+    if (options.show_claw && i == current) DrawClaw(canvas, projection, view[i], view[j]);
 
-    if (editor.flat_view) {
+    if (options.flat_view) {
       line(near_end[i], near_end[j], i % 2 == 1 ? bright : dim);
       continue;
     }
     line(far_end[i], far_end[j], dim);
     line(near_end[j], far_end[j], dim);
-    if (i == 0 || i == editor.current_segment) line(near_end[i], far_end[i], bright);
+    if (i == 0 || i == current) line(near_end[i], far_end[i], bright);
     line(near_end[i], near_end[j], bright);
   }
 }

@@ -35,6 +35,21 @@ struct ClawPoints {
 };
 ClawPoints ComputeClaw(int f, int g, int h, int l);
 
-void DrawShapeView(Editor& editor, int shape);
+// What the view shows of a shape beyond the level data: the editor's display
+// choices and, in SegmentEdit, the segments drawn so far.
+struct ShapeViewOptions {
+  bool use_rom_values = true;  // from the bytes, else from the working doubles
+  bool show_safe_frame = true;
+  bool show_bounding_box = true;
+  bool show_claw = true;
+  bool flat_view = false;
+  bool segment_edit = false;  // segments coloured apart, the current one brightest
+  int visible_segments = 16;
+  int current_segment = 0;
+};
+ShapeViewOptions ShapeViewOptionsOf(const Editor& editor);
+
+void DrawShapeView(Canvas& canvas, const LevelData& data, int shape,
+                   const ShapeViewOptions& options);
 
 }  // namespace wellory

@@ -9,7 +9,6 @@ namespace wellory {
 namespace {
 
 constexpr int kTextBuffer = 32;  // 31 characters and the terminator
-constexpr int kBnClicked = 0;
 
 void Warn(DialogView& view, const char* text) {
   MessageBoxRequest request;

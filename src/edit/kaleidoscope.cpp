@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/angles.h"
 #include "edit/modes.h"
 #include "edit/transforms.h"
 
@@ -9,11 +10,11 @@ namespace wellory {
 
 namespace {
 
-constexpr double kPi = 3.14159265359;
-constexpr double kQuarterTurnBack = -1.570796326795;
-constexpr double kHalfTurnBack = -3.14159265359;
-constexpr double kThreeQuarterTurnBack = -4.7123889803850005;
-constexpr double kQuarterTurn = 1.5707963267950003;
+// The turns of a two-axis rotation, clockwise: halves and multiples of pi.
+constexpr double kQuarterTurnBack = -kPi / 2.0;
+constexpr double kHalfTurnBack = -kPi;
+constexpr double kThreeQuarterTurnBack = -3.0 * kPi / 2.0;
+static_assert(kQuarterTurnBack == -1.570796326795 && kThreeQuarterTurnBack == -4.7123889803850005);
 
 struct Point {
   double x;
@@ -53,7 +54,7 @@ void FinishConstruction(Editor& editor) {
 void OneAxisMirrorClosed(Editor& editor) {
   ShapeRef p = Current(editor);
   const double a = std::atan2(p.y[0] - p.y[8], p.x[8] - p.x[0]);
-  RotateShape(editor, -a * 180.0 / kPi + 90.0);
+  RotateShape(editor, Degrees(-a) + 90.0);
   const int s = CurrentShape(editor);
   const int xb0 = editor.tables().x_bytes[s][0];
   TranslateShape(editor, 128 - xb0, 0);
@@ -63,7 +64,7 @@ void OneAxisMirrorClosed(Editor& editor) {
 void OneAxisMirrorOpen(Editor& editor) {
   ShapeRef p = Current(editor);
   const double a = std::atan2(p.y[7] - p.y[8], p.x[8] - p.x[7]);
-  RotateShape(editor, -(a + kQuarterTurn) * 180.0 / kPi + 90.0);
+  RotateShape(editor, Degrees(-(a + kQuarterTurn)) + 90.0);
   const int s = CurrentShape(editor);
   const int xb7 = editor.tables().x_bytes[s][7];
   const int xb8 = editor.tables().x_bytes[s][8];

@@ -58,7 +58,7 @@ void EnterSegmentEdit(Editor& editor) {
   editor.visible_segments = 1;
   editor.current_segment = editor.visible_segments - 1;
   editor.mode = EditorMode::SegmentEdit;
-  MeasureSegment(editor, CurrentShape(editor), editor.visible_segments);
+  RemeasureSegment(editor, CurrentShape(editor), editor.visible_segments);
 }
 
 }  // namespace wellory

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angles.h"
 #include "core/keys.h"
 #include "edit/measure.h"
 #include "edit/modes.h"
@@ -10,16 +11,12 @@
 
 namespace wellory {
 
-namespace {
-constexpr double kPi = 3.14159265359;
-}
-
 void BendAfter(Editor& editor, int segment, double degrees) {
   if (segment < 0 || segment >= kPointCount) return;
   const int s = CurrentShape(editor);
   double* x = editor.data.coords.shape_x[s];
   double* y = editor.data.coords.shape_y[s];
-  const double t = degrees * kPi / 180.0;
+  const double t = Radians(degrees);
   const double c = std::cos(t);
   const double sn = std::sin(t);
   for (int j = segment + 2; j < kPointCount; ++j) {
@@ -41,7 +38,7 @@ void PollSegmentEditControls(Editor& editor, int shape) {
   if (IsPressed(editor, vk::kBack) && editor.current_segment == editor.visible_segments - 1) {
     editor.current_segment = std::max(editor.current_segment - 1, 0);
     editor.visible_segments = std::max(editor.visible_segments - 1, 1);
-    MeasureSegment(editor, s, editor.visible_segments);
+    RemeasureSegment(editor, s, editor.visible_segments);
   }
   if (editor.visible_segments > SegmentCount(editor.tables(), s)) {
     // Stepped past the shape's last segment: the walk is over.
@@ -56,14 +53,14 @@ void PollSegmentEditControls(Editor& editor, int shape) {
 
   if (IsPressed(editor, vk::kLeft) || IsPressed(editor, vk::kDown)) {
     editor.current_segment = std::max(editor.current_segment - 1, 0);
-    MeasureSegment(editor, s, editor.current_segment + 1);
+    RemeasureSegment(editor, s, editor.current_segment + 1);
   }
   if (IsPressed(editor, vk::kRight) || IsPressed(editor, vk::kUp)) {
     editor.current_segment = std::min(editor.current_segment + 1, editor.visible_segments - 1);
-    MeasureSegment(editor, s, editor.current_segment + 1);
+    RemeasureSegment(editor, s, editor.current_segment + 1);
   }
 
-  const double step = editor.angle_step * kPi / 180.0;
+  const double step = Radians(editor.angle_step);
   if (IsPressed(editor, 'Z')) {
     if (editor.bend_enabled) BendAfter(editor, editor.current_segment, editor.angle_step);
     editor.segment_angle += step;
@@ -75,7 +72,7 @@ void PollSegmentEditControls(Editor& editor, int shape) {
 
   // Lay out the end point of the current segment from its length and angle.
   const int c = ((editor.current_segment % kPointCount) + kPointCount) % kPointCount;
-  const int k = (c + 1) % kPointCount;
+  const int k = NextPoint(c);
   double* x = editor.data.coords.shape_x[s];
   double* y = editor.data.coords.shape_y[s];
   x[k] = x[c] + std::cos(editor.segment_angle) * editor.segment_length;
@@ -88,7 +85,7 @@ void EditLevelCommand(Editor& editor) {
     EnterSegmentEdit(editor);
     editor.visible_segments = 15;
     editor.current_segment = 0;
-    MeasureSegment(editor, CurrentShape(editor), 1);
+    RemeasureSegment(editor, CurrentShape(editor), 1);
   } else {
     EnterShapeView(editor);
   }

@@ -7,7 +7,7 @@ namespace wellory {
 
 void BendAfter(Editor& editor, int segment, double degrees);
 void PollSegmentEditControls(Editor& editor, int shape);
-// Commands 40020 ("&Edit Level" / "&End Edit") and 40038 ("&New Level").
+// The commands "&Edit Level" / "&End Edit" and "&New Level".
 void EditLevelCommand(Editor& editor);
 void NewLevelCommand(Editor& editor);
 

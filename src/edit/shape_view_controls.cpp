@@ -48,12 +48,10 @@ void PollCommonControls(Editor& editor, int shape) {
   if (IsHeld(editor, 'S')) origin -= 1;
   t.y_origin[s] = static_cast<std::uint8_t>(std::clamp(origin, 0, 255));
 
-  unsigned eye = t.eye_y_hi[s] * 256u + t.eye_y_lo[s];
-  if (IsHeld(editor, 'Q')) eye += 2u;
-  if (IsHeld(editor, 'A')) eye -= 2u;
-  eye &= 0xFFFFu;
-  t.eye_y_hi[s] = static_cast<std::uint8_t>(eye >> 8);
-  t.eye_y_lo[s] = static_cast<std::uint8_t>(eye & 0xFFu);
+  int eye = EyeHeight(t, s);
+  if (IsHeld(editor, 'Q')) eye += 2;
+  if (IsHeld(editor, 'A')) eye -= 2;
+  SetEyeHeight(t, s, static_cast<std::uint16_t>(eye & 0xFFFF));  // wraps round as the two bytes do
 
   if (IsHeld(editor, vk::kInsert)) ScaleShape(editor, 1.01, 1.01);
   if (IsHeld(editor, vk::kDelete)) ScaleShape(editor, 0.99, 0.99);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angles.h"
 #include "edit/measure.h"
 
 namespace wellory {
 
 namespace {
 
-constexpr double kPi = 3.14159265359;
 constexpr double kCentre = 128.0;
 constexpr double kMirror = 255.0;
 
@@ -24,7 +24,7 @@ double* Ys(Editor& editor) {
 // measuring the current segment of the transformed shape.
 void Finish(Editor& editor) {
   SyncShapeBytes(editor.data);
-  MeasureSegment(editor, CurrentShape(editor), editor.current_segment + 1);
+  RemeasureSegment(editor, CurrentShape(editor), editor.current_segment + 1);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ void TranslateShape(Editor& editor, int dx, int dy) {
 }
 
 void RotateShape(Editor& editor, double degrees) {
-  const double t = degrees * kPi / 180.0;
+  const double t = Radians(degrees);
   const double c = std::cos(t);
   const double s = std::sin(t);
   double* x = Xs(editor);

@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "app/frame_loop.h"
+#include "core/command_list.h"
 #include "core/menu_model.h"
 #include "edit/modes.h"
 #include "menu_resources.h"
@@ -14,12 +15,10 @@ namespace {
 
 using testing::TestEditor;
 
-// Every command number of the table.
+// Every command number of the list.
 std::vector<int> AllCommands() {
   std::vector<int> out;
-  const Menu bar = MakeMainMenu();
-  for (int c = 40000; c < 40070; ++c)
-    if (FindMenuItem(bar, c)) out.push_back(c);
+  for (const CommandName& c : kCommandList) out.push_back(c.id);
   return out;
 }
 
@@ -44,18 +43,20 @@ TEST(Commands, BeforeAnyLoadOnlyFileAndHelpCommandsCanArrive) {
   std::vector<int> available;
   for (int c : AllCommands())
     if (IsCommandAvailable(t.editor, c)) available.push_back(c);
-  EXPECT_EQ(available, (std::vector<int>{40001, 40002, 40031, 40059}));
+  EXPECT_EQ(available, (std::vector<int>{cmd::kLoadRom, cmd::kExit, cmd::kLoadTld, cmd::kAbout}));
 }
 
 TEST(Commands, StartMarksAreRadioMarksOnViewAndValues) {
   TestEditor t;
   StartEditor(t.editor);
   const Menu& bar = t.editor.main_menu;
-  EXPECT_TRUE(FindMenuItem(bar, 40022)->checked && FindMenuItem(bar, 40022)->radio);
-  EXPECT_TRUE(FindMenuItem(bar, 40029)->checked && FindMenuItem(bar, 40029)->radio);
-  EXPECT_TRUE(FindMenuItem(bar, 40024)->checked && !FindMenuItem(bar, 40024)->radio);
-  EXPECT_FALSE(FindMenuItem(bar, 40039)->checked);
-  EXPECT_FALSE(FindMenuItem(bar, 40040)->checked);
+  EXPECT_TRUE(FindMenuItem(bar, cmd::kView3d)->checked && FindMenuItem(bar, cmd::kView3d)->radio);
+  EXPECT_TRUE(FindMenuItem(bar, cmd::kRomValues)->checked &&
+              FindMenuItem(bar, cmd::kRomValues)->radio);
+  EXPECT_TRUE(FindMenuItem(bar, cmd::kSafeFrame)->checked &&
+              !FindMenuItem(bar, cmd::kSafeFrame)->radio);
+  EXPECT_FALSE(FindMenuItem(bar, cmd::kOpen)->checked);
+  EXPECT_FALSE(FindMenuItem(bar, cmd::kClosed)->checked);
   EXPECT_EQ(t.editor.current_level, -69);
   EXPECT_EQ(t.editor.angle_step, 15.0);
 }
@@ -66,14 +67,14 @@ TEST(Commands, PostedCommandsNeedAnEnabledItem) {
   StartEditor(e);
   // A transform with no level open would index level_shape with -69.
   const auto before = e.data.coords.shape_x[0][0];
-  RunCommandIfReachable(e, 40034);
-  RunCommandIfReachable(e, 40039);
+  RunCommandIfReachable(e, cmd::kRotate90);
+  RunCommandIfReachable(e, cmd::kOpen);
   EXPECT_EQ(e.data.coords.shape_x[0][0], before);
   EXPECT_EQ(e.tables().open_flag[0], 0);
-  RunCommandIfReachable(e, 40024);  // Display grayed: the toggle does not happen
+  RunCommandIfReachable(e, cmd::kSafeFrame);  // Display grayed: the toggle does not happen
   EXPECT_TRUE(e.show_safe_frame);
-  RunCommandIfReachable(e, 40058);  // TBD is never enabled
-  RunCommandIfReachable(e, 12345);  // not in the table
+  RunCommandIfReachable(e, cmd::kTbd);  // TBD is never enabled
+  RunCommandIfReachable(e, 12345);      // not in the table
   EXPECT_EQ(e.mode, EditorMode::Attract);
 }
 
@@ -81,31 +82,31 @@ TEST(Commands, ContextMenuCommandsArriveOnlyWhereTheMenuOpens) {
   OpenLevel t;
   Editor& e = t.editor;
   // Paste grayed in both menus before the first copy.
-  EXPECT_FALSE(IsCommandAvailable(e, 40050));
+  EXPECT_FALSE(IsCommandAvailable(e, cmd::kPaste));
   t.editor.popup_menu.items[0].submenu.items[3].grayed = false;  // the context menu's Paste
-  EXPECT_TRUE(IsCommandAvailable(e, 40050));
+  EXPECT_TRUE(IsCommandAvailable(e, cmd::kPaste));
   EnterLevelSelect(e);
-  EXPECT_FALSE(IsCommandAvailable(e, 40050));
-  EXPECT_FALSE(IsCommandAvailable(e, 40052));
+  EXPECT_FALSE(IsCommandAvailable(e, cmd::kPaste));
+  EXPECT_FALSE(IsCommandAvailable(e, cmd::kUndo));
 }
 
 TEST(Commands, RadioChoicesSetTheirVariablesAndMarks) {
   OpenLevel t;
   Editor& e = t.editor;
-  RunCommand(e, 40022);  // already marked: stays, flat_view set to 0 again
+  RunCommand(e, cmd::kView3d);  // already marked: stays, flat_view set to 0 again
   EXPECT_FALSE(e.flat_view);
-  EXPECT_TRUE(t.Bar(40022).checked);
-  RunCommand(e, 40023);
+  EXPECT_TRUE(t.Bar(cmd::kView3d).checked);
+  RunCommand(e, cmd::kView2d);
   EXPECT_TRUE(e.flat_view);
-  EXPECT_FALSE(t.Bar(40022).checked);
-  EXPECT_TRUE(t.Bar(40023).checked && t.Bar(40023).radio);
-  RunCommand(e, 40030);
+  EXPECT_FALSE(t.Bar(cmd::kView3d).checked);
+  EXPECT_TRUE(t.Bar(cmd::kView2d).checked && t.Bar(cmd::kView2d).radio);
+  RunCommand(e, cmd::kAccurateValues);
   EXPECT_FALSE(e.use_rom_values);
-  EXPECT_TRUE(t.Bar(40030).checked);
-  EXPECT_FALSE(t.Bar(40029).checked);
-  RunCommand(e, 40029);
+  EXPECT_TRUE(t.Bar(cmd::kAccurateValues).checked);
+  EXPECT_FALSE(t.Bar(cmd::kRomValues).checked);
+  RunCommand(e, cmd::kRomValues);
   EXPECT_TRUE(e.use_rom_values);
-  EXPECT_TRUE(t.Bar(40023).checked);  // other groups untouched
+  EXPECT_TRUE(t.Bar(cmd::kView2d).checked);  // other groups untouched
 }
 
 TEST(Commands, TogglesFlipAndTheMarkFollows) {
@@ -115,9 +116,9 @@ TEST(Commands, TogglesFlipAndTheMarkFollows) {
     int command;
     bool Editor::*variable;
   };
-  const Toggle toggles[] = {{40024, &Editor::show_safe_frame},
-                            {40025, &Editor::show_bounding_box},
-                            {40041, &Editor::show_claw}};
+  const Toggle toggles[] = {{cmd::kSafeFrame, &Editor::show_safe_frame},
+                            {cmd::kBoundingBox, &Editor::show_bounding_box},
+                            {cmd::kClaw, &Editor::show_claw}};
   for (const Toggle& g : toggles) {
     for (int i = 0; i < 3; ++i) {
       const bool before = e.*g.variable;
@@ -128,26 +129,26 @@ TEST(Commands, TogglesFlipAndTheMarkFollows) {
     }
   }
   // Bend, as from the context menu, marks both menus.
-  RunCommand(e, 40054);
+  RunCommand(e, cmd::kBend);
   EXPECT_FALSE(e.bend_enabled);
-  EXPECT_FALSE(t.Bar(40054).checked);
-  EXPECT_FALSE(t.Popup(40054).checked);
-  RunCommand(e, 40054);
-  EXPECT_TRUE(t.Bar(40054).checked && t.Popup(40054).checked);
+  EXPECT_FALSE(t.Bar(cmd::kBend).checked);
+  EXPECT_FALSE(t.Popup(cmd::kBend).checked);
+  RunCommand(e, cmd::kBend);
+  EXPECT_TRUE(t.Bar(cmd::kBend).checked && t.Popup(cmd::kBend).checked);
 }
 
 TEST(Commands, OpenAndClosedWriteTheCurrentShapesFlag) {
   OpenLevel t;
   Editor& e = t.editor;
   e.tables().level_shape[4] = 9;
-  RunCommand(e, 40039);
+  RunCommand(e, cmd::kOpen);
   EXPECT_EQ(e.tables().open_flag[9], 0xFF);
-  EXPECT_TRUE(t.Bar(40039).checked && t.Bar(40039).radio);
-  EXPECT_FALSE(t.Bar(40040).checked);
-  RunCommand(e, 40040);
+  EXPECT_TRUE(t.Bar(cmd::kOpen).checked && t.Bar(cmd::kOpen).radio);
+  EXPECT_FALSE(t.Bar(cmd::kClosed).checked);
+  RunCommand(e, cmd::kClosed);
   EXPECT_EQ(e.tables().open_flag[9], 0);
-  EXPECT_TRUE(t.Bar(40040).checked);
-  EXPECT_FALSE(t.Bar(40039).checked);
+  EXPECT_TRUE(t.Bar(cmd::kClosed).checked);
+  EXPECT_FALSE(t.Bar(cmd::kOpen).checked);
   EXPECT_EQ(e.tables().open_flag[4], 0);
 }
 
@@ -155,7 +156,7 @@ TEST(Commands, SelectLevelLeavesNoClickPending) {
   OpenLevel t;
   Editor& e = t.editor;
   e.mouse_buttons = kMkLButton;
-  RunCommandIfReachable(e, 40021);
+  RunCommandIfReachable(e, cmd::kSelectLevel);
   EXPECT_EQ(e.mode, EditorMode::LevelSelect);
   EXPECT_EQ(e.mouse_buttons, 0u);
 }
@@ -164,13 +165,13 @@ TEST(Commands, SaveItemsOnceEnabledStayEnabled) {
   OpenLevel t;
   Editor& e = t.editor;
   EnableSaveTld(e);
-  EXPECT_FALSE(t.Bar(40032).grayed);
-  EXPECT_TRUE(t.Bar(40003).grayed);
+  EXPECT_FALSE(t.Bar(cmd::kSaveTld).grayed);
+  EXPECT_TRUE(t.Bar(cmd::kSaveRom).grayed);
   EnableSaveRom(e);
   EnterLevelSelect(e);
   EnterShapeView(e);
-  EXPECT_FALSE(t.Bar(40003).grayed);
-  EXPECT_FALSE(t.Bar(40032).grayed);
+  EXPECT_FALSE(t.Bar(cmd::kSaveRom).grayed);
+  EXPECT_FALSE(t.Bar(cmd::kSaveTld).grayed);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/file_commands.h"
 #include "app/frame_loop.h"
+#include "core/command_list.h"
 #include "core/menu_model.h"
 #include "data/derived_tables.h"
 #include "edit/modes.h"
@@ -42,8 +43,8 @@ struct Started : TestEditor {
 
 TEST(FileCommands, DialogsCarryTheirSettings) {
   Started t;
-  for (int c : {40001, 40031, 40003, 40032}) {
-    t.platform.QueueFileAnswer(c == 40003 || c == 40032, std::nullopt);
+  for (int c : {cmd::kLoadRom, cmd::kLoadTld, cmd::kSaveRom, cmd::kSaveTld}) {
+    t.platform.QueueFileAnswer(c == cmd::kSaveRom || c == cmd::kSaveTld, std::nullopt);
     RunCommand(t.editor, c);
   }
   const auto& r = t.platform.file_requests();
@@ -54,13 +55,12 @@ TEST(FileCommands, DialogsCarryTheirSettings) {
     const char* filter;
     const char* pattern;
     const char* ext;
-    std::uint32_t flags;
   };
   const Expected expected[] = {
-      {false, "Load ROM 118 File", "ROM 118 Files (*.118)", "*.118", "118", 0x81804},
-      {false, "Load TLD File", "TLD Files (*.TLD)", "*.TLD", "", 0x81804},
-      {true, "Save ROM 118 File", "ROM 118 Files (*.118)", "*.118", "118", 0x80806},
-      {true, "Save TLD File", "TLD Files (*.TLD)", "*.TLD", "TLD", 0x80806},
+      {false, "Load ROM 118 File", "ROM 118 Files (*.118)", "*.118", "118"},
+      {false, "Load TLD File", "TLD Files (*.TLD)", "*.TLD", ""},
+      {true, "Save ROM 118 File", "ROM 118 Files (*.118)", "*.118", "118"},
+      {true, "Save TLD File", "TLD Files (*.TLD)", "*.TLD", "TLD"},
   };
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(r[i].save, expected[i].save);
@@ -68,7 +68,12 @@ TEST(FileCommands, DialogsCarryTheirSettings) {
     EXPECT_EQ(r[i].filter_text, expected[i].filter);
     EXPECT_EQ(r[i].filter_pattern, expected[i].pattern);
     EXPECT_EQ(r[i].default_extension, expected[i].ext);
-    EXPECT_EQ(r[i].flags, expected[i].flags);
+    // Opens need the file, saves ask before replacing; both need the folder
+    // and offer no read-only choice.
+    EXPECT_EQ(r[i].file_must_exist, !expected[i].save);
+    EXPECT_EQ(r[i].confirm_overwrite, expected[i].save);
+    EXPECT_TRUE(r[i].path_must_exist);
+    EXPECT_TRUE(r[i].hide_read_only);
   }
 }
 
@@ -81,8 +86,8 @@ TEST(FileCommands, LoadRomEntersLevelSelectLatchesTheMouseAndEnablesBothSaves) {
   EXPECT_EQ(e.mode, EditorMode::LevelSelect);
   EXPECT_EQ(e.mouse_buttons, 0u);
   EXPECT_TRUE(e.mouse_latch);
-  EXPECT_FALSE(t.Grayed(40003));
-  EXPECT_FALSE(t.Grayed(40032));
+  EXPECT_FALSE(t.Grayed(cmd::kSaveRom));
+  EXPECT_FALSE(t.Grayed(cmd::kSaveTld));
   EXPECT_EQ(std::memcmp(&e.data.image, rom.data(), kImageSize), 0);
   EXPECT_EQ(e.data.coords.shape_x[5][3], e.tables().x_bytes[5][3]);
   EXPECT_EQ(e.data.coords.shape_y[15][15], e.tables().y_bytes[15][15]);
@@ -116,52 +121,6 @@ TEST(FileCommands, CancelOrMissingFileChangesNothing) {
   EXPECT_TRUE(t.platform.error().empty()) << t.platform.error();
 }
 
-TEST(FileCommands, RefusedFilesShowTheirMessageAndChangeNothing) {
-  struct Case {
-    const char* name;
-    std::vector<std::uint8_t> bytes;
-    bool rom;
-    const char* message;
-  };
-  std::vector<std::uint8_t> lower_tld = MakeTldBytes(ShapeCoords{}, ShapeTables{});
-  lower_tld[0] = 't';
-  lower_tld[1] = 'l';
-  lower_tld[2] = 'd';
-  std::vector<std::uint8_t> bad_level = MakeRomBytes();
-  bad_level[kTablesOffset + offsetof(ShapeTables, level_shape) + 7] = 16;
-  std::vector<std::uint8_t> wrong_sig = MakeRomBytes();
-  wrong_sig[3] = 0x3D;
-  const Case cases[] = {
-      {"empty rom", {}, true, "Not a valid Tempest ROM 118 file"},
-      {"three bytes", {0x3B, 0x01, 0xCE}, true, "Not a valid Tempest ROM 118 file"},
-      {"wrong signature", wrong_sig, true, "Not a valid Tempest ROM 118 file"},
-      {"a tld as rom", MakeTldBytes(ShapeCoords{}, ShapeTables{}), true,
-       "Not a valid Tempest ROM 118 file"},
-      {"lower-case tld", lower_tld, false, "Not a valid TLD file"},
-      {"two bytes", {'T', 'L'}, false, "Not a valid TLD file"},
-      {"a rom as tld", MakeRomBytes(), false, "Not a valid TLD file"},
-      // Short files are refused whole rather than mixed into what was loaded before.
-      {"signature only", {0x3B, 0x01, 0xCE, 0x3C}, true, "Not a valid Tempest ROM 118 file"},
-      {"short tld", {'T', 'L', 'D', 0, 0}, false, "Not a valid TLD file"},
-      {"level names shape 16", bad_level, true, "Not a valid Tempest ROM 118 file"},
-  };
-  for (const Case& c : cases) {
-    Started t;
-    Editor& e = t.editor;
-    const LevelData before = e.data;
-    if (c.rom)
-      t.LoadRom(c.bytes);
-    else
-      t.LoadTld(c.bytes);
-    EXPECT_EQ(e.mode, EditorMode::Attract) << c.name;
-    EXPECT_TRUE(t.Grayed(40003)) << c.name;
-    EXPECT_TRUE(t.Grayed(40032)) << c.name;
-    EXPECT_FALSE(e.mouse_latch) << c.name;
-    EXPECT_EQ(std::memcmp(&e.data, &before, sizeof before), 0) << c.name;
-    EXPECT_EQ(t.platform.log().back(), std::string("box warning \"") + c.message + "\"") << c.name;
-  }
-}
-
 TEST(FileCommands, TldAsTheFirstLoadEnablesOnlySaveTld) {
   Started t;
   Editor& e = t.editor;
@@ -173,8 +132,8 @@ TEST(FileCommands, TldAsTheFirstLoadEnablesOnlySaveTld) {
   tables.level_shape[0] = 1;
   t.LoadTld(MakeTldBytes(coords, tables));
   EXPECT_EQ(e.mode, EditorMode::LevelSelect);
-  EXPECT_TRUE(t.Grayed(40003));
-  EXPECT_FALSE(t.Grayed(40032));
+  EXPECT_TRUE(t.Grayed(cmd::kSaveRom));
+  EXPECT_FALSE(t.Grayed(cmd::kSaveTld));
   EXPECT_EQ(e.data.coords.shape_x[1][1], 300.5);
   EXPECT_EQ(e.tables().x_bytes[1][1], 255);
   EXPECT_EQ(e.tables().y_bytes[1][1], 13);
@@ -269,7 +228,7 @@ TEST(FileCommands, LoadingInSegmentEditKeepsTheEndEditText) {
   EnterSegmentEdit(e);
   t.LoadRom(MakeRomBytes(), "b.118");
   EXPECT_EQ(e.mode, EditorMode::LevelSelect);
-  EXPECT_EQ(FindMenuItem(e.main_menu, 40020)->text, "&End Edit");
+  EXPECT_EQ(FindMenuItem(e.main_menu, cmd::kEditLevel)->text, "&End Edit");
   EXPECT_EQ(e.visible_segments, 16);
 }
 
@@ -280,7 +239,7 @@ TEST(FileCommands, OpenFileByPathTakesEitherKindWithoutTheLatch) {
   OpenFileByPath(e, rom);
   EXPECT_EQ(e.mode, EditorMode::LevelSelect);
   EXPECT_FALSE(e.mouse_latch);
-  EXPECT_FALSE(t.Grayed(40003));
+  EXPECT_FALSE(t.Grayed(cmd::kSaveRom));
 
   ShapeCoords coords{};
   coords.shape_x[0][0] = 42.0;

@@ -50,6 +50,27 @@ TEST(WindowSize, ClientSizeTruncatesTheScaledFrame) {
   }
 }
 
+TEST(WindowSize, ScaleToFitIsTheSmallerProportionAndNeverMoreThanOne) {
+  struct Case {
+    int width, height;
+    double scale;
+  };
+  const Case cases[] = {{1920, 1080, 1.0},
+                        {520, 650, 1.0},
+                        {400, 2000, 400.0 / 520.0},
+                        {2000, 520, 520.0 / 650.0},
+                        {0, 650, 0.0},
+                        {-5, 650, 0.0},
+                        {520, -1, 0.0}};
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(ScaleToFit(c.width, c.height), c.scale) << c.width << " x " << c.height;
+    // The client area that scale gives always fits the area.
+    const ClientSize s = ClientSizeForScale(ScaleToFit(c.width, c.height));
+    EXPECT_LE(s.width, c.width < 0 ? 0 : c.width);
+    EXPECT_LE(s.height, c.height < 0 ? 0 : c.height);
+  }
+}
+
 TEST(WindowSize, SizeMessageSetsTheScaleAndTheClientArea) {
   TestEditor t;
   Editor& e = t.editor;

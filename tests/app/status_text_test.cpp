@@ -214,5 +214,31 @@ TEST(StatusText, FileNoticesNameTheFileAndTheReason) {
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), r.Expand(c.status)) << c.name;
 }
 
+// Width in characters: every UTF-8 sequence counts one.
+double Characters(const std::string& text) {
+  double n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+TEST(StatusText, ANarrowLineGivesUpKeysBeforeValuesAndNotice) {
+  const StatusSections s = {"关卡.TLD *", "level 6 shape 5", "a; bb; ccc", "saved 关卡.TLD"};
+  const std::string full = "关卡.TLD * | level 6 shape 5 | a; bb; ccc | saved 关卡.TLD";
+  const std::string e = "\u2026";
+  const struct {
+    double width;
+    std::string shown;
+  } cases[] = {
+      {Characters(full), full},
+      {Characters(full) - 1, "关卡.TLD * | level 6 shape 5 | a; bb; " + e + " | saved 关卡.TLD"},
+      {51, "关卡.TLD * | level 6 shape 5 | a; " + e + " | saved 关卡.TLD"},
+      {45, "关卡.TLD * | level 6 shape 5 | " + e + " | saved 关卡.TLD"},
+      {40, "关卡.TLD * | level 6 shape 5 | " + e + " | saved " + e},
+      {3, "关卡" + e},
+      {0, e},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitStatusText(s, c.width, Characters), c.shown) << c.width;
+}
+
 }  // namespace
 }  // namespace wellory

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/command_list.h"
 #include "core/menu_model.h"
 #include "menu_resources.h"
 
@@ -29,14 +30,56 @@ TEST(MenuResources, MainMenuHasItsItemsInOrder) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(menu.items[static_cast<std::size_t>(i)].text, tops[i]);
   std::vector<int> order;
   Collect(menu, order);
-  const std::vector<int> expected = {
-      40001, 40031, -1,    40003, 40032, -1,    40002,                       // File
-      40021, -1,    40052, -1,    40049, 40050, -1,    40020, 40038, -1,     // Edit
-      40039, 40040,                                                          //
-      40026, 40027, 40028, 40043, 40037, 40034, 40035, 40036, 40055, 40056,  // Tools
-      40042, 40048, 40046, -1,    40047, 40045, -1,    40051, 40054,         //
-      40022, 40023, -1,    40029, 40030, -1,    40024, 40025, 40041,         // Display
-      40058, -1,    40059};                                                  // Help
+  const std::vector<int> expected = {cmd::kLoadRom,
+                                     cmd::kLoadTld,
+                                     -1,
+                                     cmd::kSaveRom,
+                                     cmd::kSaveTld,
+                                     -1,
+                                     cmd::kExit,  // File
+                                     cmd::kSelectLevel,
+                                     -1,
+                                     cmd::kUndo,
+                                     -1,
+                                     cmd::kCopy,
+                                     cmd::kPaste,
+                                     -1,
+                                     cmd::kEditLevel,
+                                     cmd::kNewLevel,
+                                     -1,  // Edit
+                                     cmd::kOpen,
+                                     cmd::kClosed,  //
+                                     cmd::kFlipVertically,
+                                     cmd::kFlipHorizontally,
+                                     cmd::kCentre,
+                                     cmd::kRotate22,
+                                     cmd::kRotate45,
+                                     cmd::kRotate90,
+                                     cmd::kRotate180,
+                                     cmd::kRotate270,
+                                     cmd::kScalePoints,
+                                     cmd::kScaleLevel,  // Tools
+                                     cmd::kReverse,
+                                     cmd::kOneAxisRotate,
+                                     cmd::kTwoAxisRotate,
+                                     -1,
+                                     cmd::kOneAxisMirror,
+                                     cmd::kTwoAxisMirror,
+                                     -1,
+                                     cmd::kAngleStep,
+                                     cmd::kBend,  //
+                                     cmd::kView3d,
+                                     cmd::kView2d,
+                                     -1,
+                                     cmd::kRomValues,
+                                     cmd::kAccurateValues,
+                                     -1,
+                                     cmd::kSafeFrame,
+                                     cmd::kBoundingBox,
+                                     cmd::kClaw,  // Display
+                                     cmd::kTbd,
+                                     -1,
+                                     cmd::kAbout};  // Help
   EXPECT_EQ(order, expected);
 }
 
@@ -46,41 +89,66 @@ TEST(MenuResources, PopupMenuIsOneSubmenuWithItsItems) {
   EXPECT_EQ(menu.items[0].text, "PopUp!");
   std::vector<int> order;
   Collect(menu, order);
-  const std::vector<int> expected = {40052, -1,    40049, 40050, -1,    40020, -1,    40026, 40027,
-                                     40028, 40043, 40037, 40034, 40035, 40036, 40055, 40056, 40042,
-                                     40048, 40046, -1,    40047, 40045, -1,    40051, 40054};
+  const std::vector<int> expected = {cmd::kUndo,
+                                     -1,
+                                     cmd::kCopy,
+                                     cmd::kPaste,
+                                     -1,
+                                     cmd::kEditLevel,
+                                     -1,
+                                     cmd::kFlipVertically,
+                                     cmd::kFlipHorizontally,
+                                     cmd::kCentre,
+                                     cmd::kRotate22,
+                                     cmd::kRotate45,
+                                     cmd::kRotate90,
+                                     cmd::kRotate180,
+                                     cmd::kRotate270,
+                                     cmd::kScalePoints,
+                                     cmd::kScaleLevel,
+                                     cmd::kReverse,
+                                     cmd::kOneAxisRotate,
+                                     cmd::kTwoAxisRotate,
+                                     -1,
+                                     cmd::kOneAxisMirror,
+                                     cmd::kTwoAxisMirror,
+                                     -1,
+                                     cmd::kAngleStep,
+                                     cmd::kBend};
   EXPECT_EQ(order, expected);
-  EXPECT_EQ(FindMenuItem(menu, 40028)->text, "Ce&ntre");
-  EXPECT_EQ(FindMenuItem(MakeMainMenu(), 40028)->text, "&Centre");
+  EXPECT_EQ(FindMenuItem(menu, cmd::kCentre)->text, "Ce&ntre");
+  EXPECT_EQ(FindMenuItem(MakeMainMenu(), cmd::kCentre)->text, "&Centre");
 }
 
 TEST(MenuResources, InitialStatesAreTheResources) {
   const Menu bar = MakeMainMenu();
   const Menu popup = MakePopupMenu();
-  const int grayed_bar[] = {40003, 40032, 40050, 40058};
-  const int checked_bar[] = {40054, 40022, 40029, 40024, 40025, 40041};
+  const int grayed_bar[] = {cmd::kSaveRom, cmd::kSaveTld, cmd::kPaste, cmd::kTbd};
+  const int checked_bar[] = {cmd::kBend,      cmd::kView3d,      cmd::kRomValues,
+                             cmd::kSafeFrame, cmd::kBoundingBox, cmd::kClaw};
   for (int c : grayed_bar) EXPECT_TRUE(FindMenuItem(bar, c)->grayed) << c;
   for (int c : checked_bar) {
     EXPECT_TRUE(FindMenuItem(bar, c)->checked) << c;
     EXPECT_FALSE(FindMenuItem(bar, c)->radio) << c;
   }
-  EXPECT_TRUE(FindMenuItem(popup, 40050)->grayed);
-  EXPECT_TRUE(FindMenuItem(popup, 40054)->checked);
-  for (int c : {40039, 40040, 40023, 40030}) EXPECT_FALSE(FindMenuItem(bar, c)->checked) << c;
+  EXPECT_TRUE(FindMenuItem(popup, cmd::kPaste)->grayed);
+  EXPECT_TRUE(FindMenuItem(popup, cmd::kBend)->checked);
+  for (int c : {cmd::kOpen, cmd::kClosed, cmd::kView2d, cmd::kAccurateValues})
+    EXPECT_FALSE(FindMenuItem(bar, c)->checked) << c;
   int grayed = 0;
   std::vector<int> all;
   Collect(bar, all);
   for (int c : all)
     if (c > 0 && FindMenuItem(bar, c)->grayed) ++grayed;
   EXPECT_EQ(grayed, 4);
-  EXPECT_EQ(FindMenuItem(bar, 40020)->text, "&Edit Level");
-  EXPECT_EQ(FindMenuItem(bar, 40036)->text, "2&70");
-  EXPECT_EQ(FindMenuItem(bar, 40045)->text, "2-A&xis Mirror");
+  EXPECT_EQ(FindMenuItem(bar, cmd::kEditLevel)->text, "&Edit Level");
+  EXPECT_EQ(FindMenuItem(bar, cmd::kRotate270)->text, "2&70");
+  EXPECT_EQ(FindMenuItem(bar, cmd::kTwoAxisMirror)->text, "2-A&xis Mirror");
 }
 
 TEST(MenuModel, FindsItemsInsideNestedSubmenus) {
   Menu bar = MakeMainMenu();
-  MenuItem* item = FindMenuItem(bar, 40043);
+  MenuItem* item = FindMenuItem(bar, cmd::kRotate22);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text, "&22.5");
   EXPECT_EQ(FindMenuItem(bar, 12345), nullptr);
@@ -93,9 +161,9 @@ TEST(MenuModel, EnableByPositionActsOnTheEntryNotTheNestedItems) {
   ASSERT_NE(tools, nullptr);
   EXPECT_TRUE(EnableMenuItem(*tools, 0, kMfByPosition | kMfGrayed));  // the "&Flip" entry
   EXPECT_TRUE(tools->items[0].grayed);
-  EXPECT_FALSE(FindMenuItem(bar, 40026)->grayed);
-  EXPECT_FALSE(IsCommandReachable(bar, 40026));  // the submenu cannot be opened
-  EXPECT_TRUE(IsCommandReachable(bar, 40028));
+  EXPECT_FALSE(FindMenuItem(bar, cmd::kFlipVertically)->grayed);
+  EXPECT_FALSE(IsCommandReachable(bar, cmd::kFlipVertically));  // the submenu cannot be opened
+  EXPECT_TRUE(IsCommandReachable(bar, cmd::kCentre));
   EXPECT_FALSE(EnableMenuItem(*tools, 9, kMfByPosition | kMfGrayed));
   EXPECT_FALSE(EnableMenuItem(*tools, -1, kMfByPosition | kMfGrayed));
   EXPECT_EQ(GetSubMenu(bar, 5), nullptr);
@@ -104,66 +172,66 @@ TEST(MenuModel, EnableByPositionActsOnTheEntryNotTheNestedItems) {
 
 TEST(MenuModel, EnableByCommandReachesNestedItems) {
   Menu bar = MakeMainMenu();
-  EXPECT_TRUE(EnableMenuItem(bar, 40036, kMfByCommand | kMfGrayed));
-  EXPECT_TRUE(FindMenuItem(bar, 40036)->grayed);
-  EXPECT_FALSE(IsCommandReachable(bar, 40036));
-  EXPECT_TRUE(EnableMenuItem(bar, 40036, kMfByCommand | kMfEnabled));
-  EXPECT_TRUE(IsCommandReachable(bar, 40036));
+  EXPECT_TRUE(EnableMenuItem(bar, cmd::kRotate270, kMfByCommand | kMfGrayed));
+  EXPECT_TRUE(FindMenuItem(bar, cmd::kRotate270)->grayed);
+  EXPECT_FALSE(IsCommandReachable(bar, cmd::kRotate270));
+  EXPECT_TRUE(EnableMenuItem(bar, cmd::kRotate270, kMfByCommand | kMfEnabled));
+  EXPECT_TRUE(IsCommandReachable(bar, cmd::kRotate270));
   EXPECT_FALSE(EnableMenuItem(bar, 99999, kMfByCommand | kMfGrayed));
 }
 
 TEST(MenuModel, RadioItemMarksOneAndClearsTheRestOfTheGroup) {
   Menu bar = MakeMainMenu();
   // 3D View starts with a check mark; the radio call turns it into a radio mark.
-  EXPECT_TRUE(CheckMenuRadioItem(bar, 40022, 40023, 40022));
-  EXPECT_TRUE(FindMenuItem(bar, 40022)->checked);
-  EXPECT_TRUE(FindMenuItem(bar, 40022)->radio);
-  EXPECT_TRUE(CheckMenuRadioItem(bar, 40022, 40023, 40023));
-  EXPECT_FALSE(FindMenuItem(bar, 40022)->checked);
-  EXPECT_TRUE(FindMenuItem(bar, 40023)->checked);
-  EXPECT_TRUE(FindMenuItem(bar, 40023)->radio);
+  EXPECT_TRUE(CheckMenuRadioItem(bar, cmd::kView3d, cmd::kView2d, cmd::kView3d));
+  EXPECT_TRUE(FindMenuItem(bar, cmd::kView3d)->checked);
+  EXPECT_TRUE(FindMenuItem(bar, cmd::kView3d)->radio);
+  EXPECT_TRUE(CheckMenuRadioItem(bar, cmd::kView3d, cmd::kView2d, cmd::kView2d));
+  EXPECT_FALSE(FindMenuItem(bar, cmd::kView3d)->checked);
+  EXPECT_TRUE(FindMenuItem(bar, cmd::kView2d)->checked);
+  EXPECT_TRUE(FindMenuItem(bar, cmd::kView2d)->radio);
   // Marking the marked item again keeps it.
-  EXPECT_TRUE(CheckMenuRadioItem(bar, 40022, 40023, 40023));
-  EXPECT_TRUE(FindMenuItem(bar, 40023)->checked);
+  EXPECT_TRUE(CheckMenuRadioItem(bar, cmd::kView3d, cmd::kView2d, cmd::kView2d));
+  EXPECT_TRUE(FindMenuItem(bar, cmd::kView2d)->checked);
   // Items outside the group keep their marks.
-  EXPECT_TRUE(FindMenuItem(bar, 40029)->checked);
+  EXPECT_TRUE(FindMenuItem(bar, cmd::kRomValues)->checked);
   // A group that spans two menus is refused.
-  EXPECT_FALSE(CheckMenuRadioItem(bar, 40022, 40039, 40022));
+  EXPECT_FALSE(CheckMenuRadioItem(bar, cmd::kView3d, cmd::kOpen, cmd::kView3d));
   EXPECT_FALSE(CheckMenuRadioItem(bar, 1, 2, 1));
 }
 
 TEST(MenuModel, StateIsReplacedWhole) {
   Menu bar = MakeMainMenu();
-  MenuItem* claw = FindMenuItem(bar, 40041);
+  MenuItem* claw = FindMenuItem(bar, cmd::kClaw);
   claw->grayed = true;
-  EXPECT_TRUE(SetMenuItemState(bar, 40041, 0));
+  EXPECT_TRUE(SetMenuItemState(bar, cmd::kClaw, 0));
   EXPECT_FALSE(claw->checked);
   EXPECT_FALSE(claw->grayed);
-  EXPECT_TRUE(SetMenuItemState(bar, 40041, kMfsChecked));
+  EXPECT_TRUE(SetMenuItemState(bar, cmd::kClaw, kMfsChecked));
   EXPECT_TRUE(claw->checked);
   EXPECT_FALSE(claw->grayed);
-  EXPECT_TRUE(SetMenuItemState(bar, 40003, 0));  // how Save ROM is enabled
-  EXPECT_FALSE(FindMenuItem(bar, 40003)->grayed);
+  EXPECT_TRUE(SetMenuItemState(bar, cmd::kSaveRom, 0));  // how Save ROM is enabled
+  EXPECT_FALSE(FindMenuItem(bar, cmd::kSaveRom)->grayed);
   EXPECT_FALSE(SetMenuItemState(bar, 99999, 0));
 }
 
 TEST(MenuModel, TextChangesOnlyTheNamedItem) {
   Menu popup = MakePopupMenu();
-  EXPECT_TRUE(SetMenuItemText(popup, 40020, "&End Edit"));
-  EXPECT_EQ(FindMenuItem(popup, 40020)->text, "&End Edit");
-  EXPECT_EQ(FindMenuItem(popup, 40052)->text, "&Undo");
+  EXPECT_TRUE(SetMenuItemText(popup, cmd::kEditLevel, "&End Edit"));
+  EXPECT_EQ(FindMenuItem(popup, cmd::kEditLevel)->text, "&End Edit");
+  EXPECT_EQ(FindMenuItem(popup, cmd::kUndo)->text, "&Undo");
   EXPECT_FALSE(SetMenuItemText(popup, 99999, "x"));
 }
 
 TEST(MenuModel, ReachabilityFollowsTheItemAndItsEntries) {
   Menu bar = MakeMainMenu();
-  EXPECT_TRUE(IsCommandReachable(bar, 40001));
-  EXPECT_FALSE(IsCommandReachable(bar, 40003));  // grayed in the resource
-  EXPECT_FALSE(IsCommandReachable(bar, 40058));
+  EXPECT_TRUE(IsCommandReachable(bar, cmd::kLoadRom));
+  EXPECT_FALSE(IsCommandReachable(bar, cmd::kSaveRom));  // grayed in the resource
+  EXPECT_FALSE(IsCommandReachable(bar, cmd::kTbd));
   EXPECT_FALSE(IsCommandReachable(bar, 99999));
   EXPECT_FALSE(IsCommandReachable(bar, 0));
   bar.items[1].grayed = true;  // the "&Edit" entry itself
-  EXPECT_FALSE(IsCommandReachable(bar, 40021));
+  EXPECT_FALSE(IsCommandReachable(bar, cmd::kSelectLevel));
 }
 
 }  // namespace

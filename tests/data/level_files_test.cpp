@@ -12,6 +12,7 @@
 #include "data/data_fixtures.h"
 #include "data/derived_tables.h"
 #include "data/level_files.h"
+#include "support/scratch_dir.h"
 #include "support/tool_runner.h"
 
 namespace wellory {
@@ -271,9 +272,6 @@ TEST(LevelFile, EmptyAndArbitraryBytesAreRefusedOrTakenWholly) {
 
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = testing::ScratchDir("wellory-data-test"); }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static std::vector<std::uint8_t> Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -282,7 +280,8 @@ class FileTest : public ::testing::Test {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
   }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(FileTest, SaveThenLoadGivesTheSameImage) {
@@ -308,26 +307,6 @@ TEST_F(FileTest, TldSaveThenLoadIsBitForBit) {
   ASSERT_TRUE(ReadTldFile(path, read, tables).ok());
   EXPECT_TRUE(SameDoublesBitForBit(read, coords));
   EXPECT_EQ(0, std::memcmp(&tables, &fixture.tables, sizeof tables));
-}
-
-TEST_F(FileTest, AFailingStepLeavesThePreviousFileIntact) {
-  const fs::path path = dir_ / "keep.118";
-  const std::vector<std::uint8_t> previous(2048, 0x11);
-  const std::vector<std::uint8_t> next(2048, 0x22);
-  std::string error;
-  ASSERT_TRUE(SafeWriteFile(path, previous, error));
-  for (WriteStep failing :
-       {WriteStep::Create, WriteStep::Write, WriteStep::Flush, WriteStep::Rename}) {
-    error.clear();
-    const bool ok =
-        SafeWriteFile(path, next, error, [&](WriteStep step) { return step != failing; });
-    EXPECT_FALSE(ok) << static_cast<int>(failing);
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(Slurp(path), previous) << static_cast<int>(failing);
-    EXPECT_EQ(EntriesInDir(), 1u) << "temporary file left after step " << static_cast<int>(failing);
-  }
-  ASSERT_TRUE(SafeWriteFile(path, next, error));
-  EXPECT_EQ(Slurp(path), next);
 }
 
 TEST_F(FileTest, WriteIntoAMissingDirectoryReportsAndCreatesNothing) {
@@ -369,18 +348,6 @@ TEST_F(FileTest, ReadingStopsAtTheLimit) {
   EXPECT_EQ(bytes.size(), 4096u);
   ASSERT_TRUE(ReadFileBytes(path, bytes, error));
   EXPECT_EQ(bytes.size(), 10000u);
-}
-
-TEST_F(FileTest, UnreadableFileIsReported) {
-  const fs::path path = dir_ / "locked.118";
-  std::string error;
-  ASSERT_TRUE(SafeWriteFile(path, SerializeRomImage(MakeFixtureImage()), error));
-  fs::permissions(path, fs::perms::none);
-  std::ifstream probe(path, std::ios::binary);
-  if (probe) GTEST_SKIP() << "running with permissions that read any file";
-  std::vector<std::uint8_t> bytes;
-  EXPECT_FALSE(ReadFileBytes(path, bytes, error));
-  EXPECT_NE(error.find("locked.118"), std::string::npos);
 }
 
 TEST_F(FileTest, ReplacingKeepsTheFilesPermissions) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "display/shape_view.h"
 #include "platform/headless/headless_platform.h"
 
 namespace wellory::testing {
@@ -54,6 +55,12 @@ struct EditorFixture {
     t.eye_y_lo[s] = 0;
     t.eye_y_hi[s] = 0;
     t.open_flag[s] = 0;
+  }
+
+  // Shape s in the shape view, as the editor's state shows it.
+  void DrawShape(int s) {
+    Canvas canvas{editor->frame, editor->window_scale};
+    DrawShapeView(canvas, editor->data, s, ShapeViewOptionsOf(*editor));
   }
 };
 

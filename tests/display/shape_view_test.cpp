@@ -51,7 +51,7 @@ TEST_F(ShapeViewTest, BoundingBoxCornersAndVanishingCentre) {
   editor->show_safe_frame = false;
   editor->show_claw = false;
   editor->visible_segments = 0;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   std::vector<Pixel> border;
   for (int x = 18; x <= 499; ++x) {
     border.push_back({x, 23});
@@ -125,7 +125,7 @@ TEST(Claw, Corners) {
 TEST_F(ShapeViewTest, ClawIsDrawnOnTheCurrentSegmentUnderItsLines) {
   editor->show_safe_frame = false;
   editor->show_bounding_box = false;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   const auto p = View(0);
   const auto q = View(1);
   const ClawPoints c = ComputeClaw(p.first, p.second, q.first, q.second);
@@ -137,13 +137,13 @@ TEST_F(ShapeViewTest, ClawIsDrawnOnTheCurrentSegmentUnderItsLines) {
 
   ClearFrame(frame());
   editor->show_claw = false;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   EXPECT_EQ(CountColour(frame(), 111), 0);
 }
 
 TEST_F(ShapeViewTest, DepthLineAtPointZeroEndsDimInAClosedShapeAndBrightInAnOpenOne) {
   editor->show_claw = false;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   const auto depth0 = Projected(View(0), Eighth(View(0)));
   ASSERT_GT(depth0.size(), 20u);
   const auto middle = MiddleColours(depth0);
@@ -151,20 +151,20 @@ TEST_F(ShapeViewTest, DepthLineAtPointZeroEndsDimInAClosedShapeAndBrightInAnOpen
 
   ClearFrame(frame());
   editor->tables().open_flag[3] = 1;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   EXPECT_EQ(MiddleColours(depth0), std::vector<int>(middle.size(), 63));
 }
 
 TEST_F(ShapeViewTest, OpenShapeNeverDrawsTheClosingSegment) {
   editor->show_claw = false;
   const auto closing = Projected(View(15), View(0));
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   const auto closed = MiddleColours(closing);
   EXPECT_EQ(closed, std::vector<int>(closed.size(), 63));
 
   ClearFrame(frame());
   editor->tables().open_flag[3] = 1;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   EXPECT_EQ(MiddleColours(closing), std::vector<int>(closed.size(), 0));
   // The depth line at point 15 (drawn by segment 14) is still there.
   const auto depth15 = MiddleColours(Projected(View(15), Eighth(View(15))));
@@ -175,7 +175,7 @@ TEST_F(ShapeViewTest, SegmentEditColoursAndTheCurrentDepthLine) {
   editor->mode = EditorMode::SegmentEdit;
   editor->current_segment = 3;
   editor->show_claw = false;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   const auto rim3 = MiddleColours(Projected(View(3), View(4)));
   EXPECT_EQ(rim3, std::vector<int>(rim3.size(), 111));
   const auto rim5 = MiddleColours(Projected(View(5), View(6)));
@@ -192,7 +192,7 @@ TEST_F(ShapeViewTest, SegmentEditColoursAndTheCurrentDepthLine) {
 
 TEST_F(ShapeViewTest, VisibleSegmentsLimitWhatIsDrawn) {
   editor->visible_segments = 0;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   for (int colour = 1; colour < 256; ++colour) {
     if (colour != 38 && colour != 116) {
       EXPECT_EQ(CountColour(frame(), colour), 0) << colour;
@@ -207,7 +207,7 @@ TEST_F(ShapeViewTest, VisibleSegmentsLimitWhatIsDrawn) {
   editor->visible_segments = 1;
   editor->show_safe_frame = false;
   editor->show_bounding_box = false;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   for (int colour = 1; colour < 256; ++colour) {
     if (colour != 106 && colour != 111) {
       EXPECT_EQ(CountColour(frame(), colour), 0) << colour;
@@ -219,14 +219,14 @@ TEST_F(ShapeViewTest, VisibleSegmentsLimitWhatIsDrawn) {
   editor->visible_segments = 16;
   editor->tables().open_flag[3] = 1;
   editor->current_segment = 15;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   EXPECT_EQ(CountColour(frame(), 111), 0);
 }
 
 TEST_F(ShapeViewTest, FlatViewDrawsOnlyTheNearRimInAlternatingShades) {
   editor->flat_view = true;
   editor->show_claw = false;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   const auto rim0 = MiddleColours(Projected(View(0), View(1)));
   const auto rim1 = MiddleColours(Projected(View(1), View(2)));
   EXPECT_EQ(rim0, std::vector<int>(rim0.size(), 58));
@@ -242,7 +242,7 @@ TEST_F(ShapeViewTest, FlatViewDrawsOnlyTheNearRimInAlternatingShades) {
 TEST_F(ShapeViewTest, SafeFrameLinesInFrameCoordinates) {
   editor->show_bounding_box = false;
   editor->visible_segments = 0;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   for (int x = 0; x < kFrameWidth; ++x) {
     EXPECT_EQ(At(frame(), x, 171), 38);
     EXPECT_EQ(At(frame(), x, 542), 38);
@@ -263,7 +263,7 @@ TEST_F(ShapeViewTest, AccurateValuesRoundTheDoubles) {
     editor->data.coords.shape_y[3][p] = t.y_bytes[3][p] + 0.6;
   }
   editor->use_rom_values = false;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   const auto accurate = editor->frame.pixels;
 
   ClearFrame(frame());
@@ -272,13 +272,13 @@ TEST_F(ShapeViewTest, AccurateValuesRoundTheDoubles) {
     ++t.y_bytes[3][p];
   }
   editor->use_rom_values = true;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   EXPECT_TRUE(accurate == editor->frame.pixels);
 
   // The ROM view ignores the doubles.
   ClearFrame(frame());
   for (int p = 0; p < kPointCount; ++p) editor->data.coords.shape_x[3][p] = 400;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   EXPECT_TRUE(accurate == editor->frame.pixels);
 }
 
@@ -293,7 +293,7 @@ TEST_F(ShapeViewTest, AccurateValuesOutsideTheBoxAndNonFiniteOnesAreDrawnSafely)
   for (bool flat : {false, true}) {
     editor->flat_view = flat;
     ClearFrame(frame());
-    DrawShapeView(*editor, 3);
+    DrawShape(3);
     EXPECT_GT(CountColour(frame(), 116), 0);
   }
   // A point at x = 300 lies right of the bounding box (column 499).
@@ -304,7 +304,7 @@ TEST_F(ShapeViewTest, AccurateValuesOutsideTheBoxAndNonFiniteOnesAreDrawnSafely)
   editor->data.coords.shape_x[3][0] = 300;
   editor->data.coords.shape_y[3][0] = 128;
   ClearFrame(frame());
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   bool beyond = false;
   for (int y = 0; y < kFrameHeight; ++y) {
     for (int x = 500; x < kFrameWidth; ++x) beyond = beyond || At(frame(), x, y) != 0;
@@ -314,7 +314,7 @@ TEST_F(ShapeViewTest, AccurateValuesOutsideTheBoxAndNonFiniteOnesAreDrawnSafely)
 
 TEST_F(ShapeViewTest, HalfScaleWindowDrawsInTheTopLeft) {
   editor->window_scale = 0.5;
-  DrawShapeView(*editor, 3);
+  DrawShape(3);
   for (const Pixel& p : SetPixels(frame())) {
     ASSERT_LE(p.first, 260);
     ASSERT_LE(p.second, 325);

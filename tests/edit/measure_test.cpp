@@ -25,9 +25,9 @@ TEST_F(MeasureTest, LengthAndAngleFollowTheAngleConvention) {
     Y(3) = c.py;
     X(4) = c.qx;
     Y(4) = c.qy;
-    MeasureSegment(editor, kShape, 4);
-    EXPECT_NEAR(editor.segment_length, c.length, 1e-12);
-    EXPECT_NEAR(editor.segment_angle, c.angle, 1e-12);
+    const SegmentMeasure m = MeasureSegment(editor.data.coords, kShape, 4);
+    EXPECT_NEAR(m.length, c.length, 1e-12);
+    EXPECT_NEAR(m.angle, c.angle, 1e-12);
   }
 }
 
@@ -36,22 +36,21 @@ TEST_F(MeasureTest, OnlyBModulo16IsUsed) {
   Y(15) = 10;
   X(0) = 13;
   Y(0) = 14;
-  for (int b : {0, 16, 32, -16}) {
-    editor.segment_length = -1;
-    MeasureSegment(editor, kShape, b);
-    EXPECT_DOUBLE_EQ(editor.segment_length, 5.0) << "b = " << b;
-  }
-  MeasureSegment(editor, kShape, 17);
-  EXPECT_DOUBLE_EQ(editor.segment_length, TrueSegment(0).first);
-  EXPECT_DOUBLE_EQ(editor.segment_angle, TrueSegment(0).second);
+  for (int b : {0, 16, 32, -16})
+    EXPECT_DOUBLE_EQ(MeasureSegment(editor.data.coords, kShape, b).length, 5.0) << "b = " << b;
+  const SegmentMeasure m = MeasureSegment(editor.data.coords, kShape, 17);
+  EXPECT_DOUBLE_EQ(m.length, TrueSegment(0).first);
+  EXPECT_DOUBLE_EQ(m.angle, TrueSegment(0).second);
 }
 
-TEST_F(MeasureTest, WritesNothingButTheTwoValues) {
+TEST_F(MeasureTest, RemeasuringStoresTheTwoValuesAndWritesNothingElse) {
   const LevelData before = editor.data;
   const int segment = editor.current_segment;
-  MeasureSegment(editor, kShape, 7);
+  RemeasureSegment(editor, kShape, 7);
   EXPECT_EQ(std::memcmp(&before, &editor.data, sizeof before), 0);
   EXPECT_EQ(editor.current_segment, segment);
+  EXPECT_DOUBLE_EQ(editor.segment_length, TrueSegment(6).first);
+  EXPECT_DOUBLE_EQ(editor.segment_angle, TrueSegment(6).second);
 }
 
 }  // namespace

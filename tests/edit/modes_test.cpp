@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/command_list.h"
 #include "core/keys.h"
 #include "core/menu_model.h"
 #include "edit/modes.h"
@@ -45,15 +46,15 @@ TEST(Modes, GrayEditMenusGraysEveryPositionOfEditToolsAndDisplay) {
   GrayEditMenus(e);
   for (int p = 1; p <= 3; ++p) EXPECT_TRUE(AllPositions(e, p, true)) << p;
   // File and Help keep their resource states.
-  EXPECT_FALSE(FindMenuItem(e.main_menu, 40001)->grayed);
-  EXPECT_TRUE(FindMenuItem(e.main_menu, 40003)->grayed);
-  EXPECT_FALSE(FindMenuItem(e.main_menu, 40059)->grayed);
-  EXPECT_TRUE(FindMenuItem(e.main_menu, 40058)->grayed);
+  EXPECT_FALSE(FindMenuItem(e.main_menu, cmd::kLoadRom)->grayed);
+  EXPECT_TRUE(FindMenuItem(e.main_menu, cmd::kSaveRom)->grayed);
+  EXPECT_FALSE(FindMenuItem(e.main_menu, cmd::kAbout)->grayed);
+  EXPECT_TRUE(FindMenuItem(e.main_menu, cmd::kTbd)->grayed);
   // Items inside the nested submenus keep their own state; their entries are grayed.
-  EXPECT_FALSE(FindMenuItem(e.main_menu, 40043)->grayed);
-  EXPECT_FALSE(IsCommandReachable(e.main_menu, 40043));
+  EXPECT_FALSE(FindMenuItem(e.main_menu, cmd::kRotate22)->grayed);
+  EXPECT_FALSE(IsCommandReachable(e.main_menu, cmd::kRotate22));
   // The context menu is not touched.
-  EXPECT_FALSE(FindMenuItem(e.popup_menu, 40052)->grayed);
+  EXPECT_FALSE(FindMenuItem(e.popup_menu, cmd::kUndo)->grayed);
 }
 
 TEST(Modes, EnterShapeViewEnablesMenusButPasteBeforeTheFirstCopy) {
@@ -63,18 +64,18 @@ TEST(Modes, EnterShapeViewEnablesMenusButPasteBeforeTheFirstCopy) {
   e.mouse_buttons = kMkRButton;
   e.visible_segments = 3;
   e.current_segment = 2;
-  SetMenuItemText(e.main_menu, 40020, "&End Edit");
-  SetMenuItemText(e.popup_menu, 40020, "&End Edit");
+  SetMenuItemText(e.main_menu, cmd::kEditLevel, "&End Edit");
+  SetMenuItemText(e.popup_menu, cmd::kEditLevel, "&End Edit");
 
   EnterShapeView(e);
   EXPECT_EQ(e.mode, EditorMode::ShapeView);
   EXPECT_EQ(e.visible_segments, 16);
   EXPECT_EQ(e.current_segment, 0);
   EXPECT_EQ(e.mouse_buttons, kMkRButton);  // left alone
-  EXPECT_EQ(FindMenuItem(e.main_menu, 40020)->text, "&Edit Level");
-  EXPECT_EQ(FindMenuItem(e.popup_menu, 40020)->text, "&Edit Level");
-  EXPECT_TRUE(FindMenuItem(e.main_menu, 40050)->grayed);
-  FindMenuItem(e.main_menu, 40050)->grayed = false;
+  EXPECT_EQ(FindMenuItem(e.main_menu, cmd::kEditLevel)->text, "&Edit Level");
+  EXPECT_EQ(FindMenuItem(e.popup_menu, cmd::kEditLevel)->text, "&Edit Level");
+  EXPECT_TRUE(FindMenuItem(e.main_menu, cmd::kPaste)->grayed);
+  FindMenuItem(e.main_menu, cmd::kPaste)->grayed = false;
   EXPECT_TRUE(AllPositions(e, 1, false));
   EXPECT_TRUE(AllPositions(e, 2, false));
   EXPECT_TRUE(AllPositions(e, 3, false));
@@ -83,14 +84,14 @@ TEST(Modes, EnterShapeViewEnablesMenusButPasteBeforeTheFirstCopy) {
   GrayEditMenus(e);
   e.clipboard_full = true;
   EnterShapeView(e);
-  EXPECT_FALSE(FindMenuItem(e.main_menu, 40050)->grayed);
+  EXPECT_FALSE(FindMenuItem(e.main_menu, cmd::kPaste)->grayed);
 }
 
 TEST(Modes, EnterLevelSelectClearsClicksAndMarkAndKeepsTheEditLevelText) {
   TestEditor t;
   Editor& e = t.editor;
   EnterShapeView(e);
-  SetMenuItemText(e.main_menu, 40020, "&End Edit");
+  SetMenuItemText(e.main_menu, cmd::kEditLevel, "&End Edit");
   e.mode = EditorMode::SegmentEdit;
   e.mouse_buttons = kMkLButton | kMkRButton;
   e.swap_mark = 5;
@@ -103,7 +104,7 @@ TEST(Modes, EnterLevelSelectClearsClicksAndMarkAndKeepsTheEditLevelText) {
   EXPECT_EQ(e.swap_mark, -1);
   EXPECT_EQ(e.visible_segments, 16);
   EXPECT_EQ(e.current_level, 7);
-  EXPECT_EQ(FindMenuItem(e.main_menu, 40020)->text, "&End Edit");
+  EXPECT_EQ(FindMenuItem(e.main_menu, cmd::kEditLevel)->text, "&End Edit");
   for (int p = 1; p <= 3; ++p) EXPECT_TRUE(AllPositions(e, p, true)) << p;
 }
 
@@ -124,8 +125,8 @@ TEST(Modes, EnterSegmentEditStartsAtOneSegmentAndMeasuresIt) {
   EXPECT_EQ(e.visible_segments, 1);
   EXPECT_EQ(e.current_segment, 0);
   EXPECT_EQ(e.mouse_buttons, 0u);
-  EXPECT_EQ(FindMenuItem(e.main_menu, 40020)->text, "&End Edit");
-  EXPECT_EQ(FindMenuItem(e.popup_menu, 40020)->text, "&End Edit");
+  EXPECT_EQ(FindMenuItem(e.main_menu, cmd::kEditLevel)->text, "&End Edit");
+  EXPECT_EQ(FindMenuItem(e.popup_menu, cmd::kEditLevel)->text, "&End Edit");
   EXPECT_DOUBLE_EQ(e.segment_length, 5.0);  // from points 0 and 1 of shape 5
   EXPECT_TRUE(AllPositions(e, 2, false));   // enabled state left alone
 }

@@ -26,6 +26,7 @@
 #include "data/level_files.h"
 #include "edit/modes.h"
 #include "platform/headless/headless_platform.h"
+#include "support/scratch_dir.h"
 
 namespace wellory::testing {
 namespace {
@@ -34,9 +35,9 @@ namespace fs = std::filesystem;
 
 // Every menu command, or now and then a number that no menu offers.
 int RandomCommand(std::size_t pick) {
-  return pick < std::size(kMenuCommands) ? kMenuCommands[pick] : 12345;
+  return pick < std::size(kCommandList) ? kCommandList[pick].id : 12345;
 }
-constexpr std::size_t kCommandPicks = std::size(kMenuCommands) + 1;
+constexpr std::size_t kCommandPicks = std::size(kCommandList) + 1;
 
 const int kKeys[] = {vk::kLeft,    vk::kRight,   vk::kUp,   vk::kDown,  'Z',         'X',
                      vk::kNumpad4, vk::kNumpad6, vk::kF1,   vk::kF2,    vk::kAdd,    vk::kSubtract,
@@ -300,6 +301,7 @@ class RandomSteps {
           command = platform_.Chance(50) ? cmd::kEditLevel : cmd::kNewLevel;
         RunCommandIfReachable(editor_, command);
         what << "post command " << command;
+        if (const char* name = CommandNameOf(command)) what << " (" << name << ")";
         break;
       }
       case 8:
@@ -396,15 +398,12 @@ TEST(RandomSteps, InvariantsHoldAfterEveryStep) {
     std::cout << "random steps: seed " << seed << " (WELLORY_RANDOM_SEED=" << seed << " replays it)"
               << std::endl;
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const fs::path dir =
-        fs::path(::testing::TempDir()) / ("wellory_random_steps_" + std::to_string(seed));
     {
-      RandomSteps run(seed, dir);
+      const ScratchDir dir;
+      RandomSteps run(seed, dir.path());
       run.Run(800);
       std::cout << "  steps ending in " << run.Coverage() << std::endl;
     }
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
     if (HasFatalFailure()) return;
   }
 }

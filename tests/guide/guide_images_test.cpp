@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "support/tool_runner.h"
 
 namespace wellory {
@@ -29,6 +30,14 @@ std::set<std::string> PngNames(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (entry.path().extension() == ".png") names.insert(entry.path().filename().string());
   }
+  return names;
+}
+
+// Without the pictures of the editor's window, which
+// scripts/make-window-screenshot.sh makes: they show the fonts and theme
+// installed, so they are kept, not remade and compared.
+std::set<std::string> WithoutWindowPictures(std::set<std::string> names) {
+  std::erase_if(names, [](const std::string& name) { return name.rfind("qt-window-", 0) == 0; });
   return names;
 }
 
@@ -89,17 +98,8 @@ bool HasLine(const std::string& text, const std::string& line) {
 
 class GuideImages : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The process id keeps runs from other checkouts on the same machine apart.
-    scratch_ = fs::temp_directory_path() /
-               ("wellory-guide-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override { fs::remove_all(scratch_); }
-
-  fs::path scratch_;
+  testing::ScratchDir scratch_dir_;
+  const fs::path& scratch_ = scratch_dir_.path();
 };
 
 TEST_F(GuideImages, ScriptReproducesTheCommittedPicturesByteForByte) {
@@ -115,7 +115,7 @@ TEST_F(GuideImages, ScriptReproducesTheCommittedPicturesByteForByte) {
 
   const fs::path committed = kSource / "docs" / "images";
   const std::set<std::string> made = PngNames(out);
-  const std::set<std::string> kept = PngNames(committed);
+  const std::set<std::string> kept = WithoutWindowPictures(PngNames(committed));
   ASSERT_FALSE(made.empty());
   EXPECT_EQ(made, kept) << "the pictures the script makes and the ones in docs/images differ; "
                            "run scripts/make-guide-images.sh";

@@ -43,12 +43,9 @@ def run(args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, **kwargs)
 
 
-def no_display_env(scratch):
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    env.update(HOME=str(scratch / "home"), XDG_CONFIG_HOME=str(scratch / "home/config"))
-    (scratch / "home").mkdir(parents=True, exist_ok=True)
-    return env
+def no_display_env():
+    return {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
 
 
 def check_gzip_n(path):
@@ -83,7 +80,7 @@ def check_control(deb, version):
 
 
 def check_programs(root, version, scratch):
-    env = no_display_env(scratch)
+    env = no_display_env()
     env["LD_LIBRARY_PATH"] = ""
     for program in ("wellory", "wellory-tool"):
         binary = root / "usr/bin" / program
@@ -270,6 +267,11 @@ def main():
     dist, scratch = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
     shutil.rmtree(scratch, ignore_errors=True)
     scratch.mkdir(parents=True)
+    # Every program started here writes, if at all, into the scratch folder.
+    for name, folder in (("HOME", "home"), ("XDG_CONFIG_HOME", "home/config"),
+                         ("XDG_CACHE_HOME", "home/cache"), ("TMPDIR", "tmp")):
+        (scratch / folder).mkdir(parents=True, exist_ok=True)
+        os.environ[name] = str(scratch / folder)
     version = project_version()
     changelog_version, release_date = changelog_release()
     if changelog_version != version:

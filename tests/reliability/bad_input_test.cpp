@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/command_list.h"
 #include "reliability/reliability_support.h"
 
 namespace wellory::testing {
@@ -27,90 +28,100 @@ Bytes GoodTld() {
 struct BadInput {
   const char* name;
   std::function<Bytes()> bytes;  // empty: the path is a directory
-  int command;                   // 40001 Load ROM, 40031 Load TLD
+  int command;                   // cmd::kLoadRom or cmd::kLoadTld
   std::string message;           // the warning line; empty: "Could not open" the path
 };
 
 std::vector<BadInput> BadInputs() {
   const auto rom = [] { return MakeRomBytes(); };
   return {
-      {"rom-empty", [] { return Bytes{}; }, 40001, kNotRomLine},
+      {"rom-empty", [] { return Bytes{}; }, cmd::kLoadRom, kNotRomLine},
       {"rom-three-bytes",
        [] {
          return Bytes{0x3B, 0x01, 0xCE};
        },
-       40001, kNotRomLine},
+       cmd::kLoadRom, kNotRomLine},
       {"rom-signature-only",
        [] {
          return Bytes{0x3B, 0x01, 0xCE, 0x3C};
        },
-       40001, kNotRomLine},
+       cmd::kLoadRom, kNotRomLine},
       {"rom-one-byte-short",
        [=] {
          Bytes b = rom();
          b.pop_back();
          return b;
        },
-       40001, kNotRomLine},
+       cmd::kLoadRom, kNotRomLine},
       {"rom-wrong-signature",
        [=] {
          Bytes b = rom();
          b[3] = 0x3D;
          return b;
        },
-       40001, kNotRomLine},
+       cmd::kLoadRom, kNotRomLine},
       {"rom-level-shape-16",
        [=] {
          Bytes b = rom();
          b[kTablesOffset + LevelShapeOffset(5)] = 16;
          return b;
        },
-       40001, kNotRomLine},
+       cmd::kLoadRom, kNotRomLine},
       {"rom-level-shape-255",
        [=] {
          Bytes b = rom();
          b[kTablesOffset + LevelShapeOffset(15)] = 255;
          return b;
        },
-       40001, kNotRomLine},
-      {"tld-file-as-rom", [] { return GoodTld(); }, 40001, kNotRomLine},
-      {"tld-empty", [] { return Bytes{}; }, 40031, kNotTldLine},
+       cmd::kLoadRom, kNotRomLine},
+      {"tld-file-as-rom", [] { return GoodTld(); }, cmd::kLoadRom, kNotRomLine},
+      {"tld-empty", [] { return Bytes{}; }, cmd::kLoadTld, kNotTldLine},
       {"tld-lower-case",
        [] {
          Bytes b = GoodTld();
          b[0] = 't', b[1] = 'l', b[2] = 'd';
          return b;
        },
-       40031, kNotTldLine},
+       cmd::kLoadTld, kNotTldLine},
       {"tld-mixed-case",
        [] {
          Bytes b = GoodTld();
          b[2] = 'd';
          return b;
        },
-       40031, kNotTldLine},
+       cmd::kLoadTld, kNotTldLine},
+      {"tld-two-bytes",
+       [] {
+         return Bytes{'T', 'L'};
+       },
+       cmd::kLoadTld, kNotTldLine},
       {"tld-header-only",
        [] {
          return Bytes{'T', 'L', 'D'};
        },
-       40031, kNotTldLine},
+       cmd::kLoadTld, kNotTldLine},
+      {"tld-five-bytes",
+       [] {
+         return Bytes{'T', 'L', 'D', 0, 0};
+       },
+       cmd::kLoadTld, kNotTldLine},
       {"tld-one-byte-short",
        [] {
          Bytes b = GoodTld();
          b.pop_back();
          return b;
        },
-       40031, kNotTldLine},
+       cmd::kLoadTld, kNotTldLine},
       {"tld-level-shape-16",
        [] {
          Bytes b = GoodTld();
          b[kTldTablesOffset + LevelShapeOffset(0)] = 16;
          return b;
        },
-       40031, kNotTldLine},
-      {"rom-file-as-tld", rom, 40031, kNotTldLine},
-      {"rom-directory", nullptr, 40001, ""},
-      {"tld-directory", nullptr, 40031, ""},
+       cmd::kLoadTld, kNotTldLine},
+      {"rom-file-as-tld", rom, cmd::kLoadTld, kNotTldLine},
+      {"rom-directory", nullptr, cmd::kLoadRom, ""},
+      {"tld-directory", nullptr, cmd::kLoadTld, ""},
   };
 }
 
@@ -137,9 +148,14 @@ StateAndStatus SplitStatus(const ReplayRun& run) {
   return out;
 }
 
+// Each bad file is offered twice: as the first load, and after a level has
+// been opened and edited.
 TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
   ScratchDir dir;
   const fs::path good = dir.Write("good.118", MakeRomBytes());
+  ReplayRun start("frame\n");
+  ASSERT_EQ(start.outcome.exit_code, 0) << start.outcome.error;
+  const StateAndStatus start_state = SplitStatus(start);
   ReplayRun baseline(Prefix(good) + "frame\n");
   ASSERT_EQ(baseline.outcome.exit_code, 0) << baseline.outcome.error;
   ASSERT_EQ(baseline.editor.mode, EditorMode::ShapeView);
@@ -148,7 +164,7 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
   for (const BadInput& c : BadInputs()) {
     SCOPED_TRACE(c.name);
     const fs::path path =
-        dir.path() / (std::string(c.name) + (c.command == 40001 ? ".118" : ".TLD"));
+        dir.path() / (std::string(c.name) + (c.command == cmd::kLoadRom ? ".118" : ".TLD"));
     Bytes on_disk;
     if (c.bytes) {
       on_disk = c.bytes();
@@ -156,16 +172,34 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
     } else {
       fs::create_directory(path);
     }
-    ReplayRun run(Prefix(good) + "answer open " + Q(path) + "\ncommand " +
-                  std::to_string(c.command) + "\nframe\n");
-    ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
-
+    const std::string load =
+        "answer open " + Q(path) + "\ncommand " + std::to_string(c.command) + "\nframe\n";
     // What the user sees: the dialog's answer, then the one warning.
-    std::vector<std::string> expected = baseline.log;
-    expected.push_back(std::string("open \"") +
-                       (c.command == 40001 ? "Load ROM 118 File" : "Load TLD File") + "\" -> " +
-                       path.string());
-    expected.push_back(c.message.empty() ? CouldNotOpen(path) : c.message);
+    const std::vector<std::string> shown = {
+        std::string("open \"") +
+            (c.command == cmd::kLoadRom ? "Load ROM 118 File" : "Load TLD File") + "\" -> " +
+            path.string(),
+        c.message.empty() ? CouldNotOpen(path) : c.message};
+
+    // The first load: still the start-up animation, both saves grayed, the
+    // mouse not latched, no data.
+    ReplayRun first(load);
+    ASSERT_EQ(first.outcome.exit_code, 0) << first.outcome.error;
+    std::vector<std::string> expected = start.log;
+    expected.insert(expected.end(), shown.begin(), shown.end());
+    EXPECT_EQ(first.log, expected);
+    EXPECT_EQ(std::memcmp(&first.editor.data, &start.editor.data, sizeof(LevelData)), 0);
+    const StateAndStatus first_state = SplitStatus(first);
+    EXPECT_EQ(first_state.state, start_state.state);
+    EXPECT_EQ(
+        first_state.status.rfind(start_state.status + " | " + path.filename().string() + ": ", 0),
+        0u)
+        << first_state.status;
+
+    ReplayRun run(Prefix(good) + load);
+    ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
+    expected = baseline.log;
+    expected.insert(expected.end(), shown.begin(), shown.end());
     EXPECT_EQ(run.log, expected);
 
     // Nothing in the editor changed: data bit for bit, mode, menus, marks.

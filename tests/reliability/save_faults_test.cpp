@@ -18,6 +18,7 @@
 
 #include "app/file_commands.h"
 #include "app/frame_loop.h"
+#include "core/command_list.h"
 #include "reliability/reliability_support.h"
 
 namespace wellory::testing {
@@ -65,6 +66,10 @@ TEST(SaveFaults, AFailureAtAnyStepLeavesThePreviousFileWhole) {
       EXPECT_EQ(OtherFiles(dir.path(), {"levels.118"}), std::vector<std::string>{});
     }
   }
+  // With no failure the same write goes through.
+  std::string error;
+  ASSERT_TRUE(SafeWriteFile(dir.path() / "levels.118", new_bytes, error)) << error;
+  EXPECT_EQ(ReadAll(dir.path() / "levels.118"), new_bytes);
 }
 
 // Save targets that cannot be written, chosen in the save dialog.
@@ -81,10 +86,10 @@ TEST(SaveFaults, TargetsThatCannotBeWrittenAreReportedAndLeftAlone) {
     int command;
   };
   const Target targets[] = {
-      {"a directory, Save ROM", folder, 40003},
-      {"a directory, Save TLD", folder, 40032},
-      {"in a missing directory", dir.path() / "missing" / "x.118", 40003},
-      {"below a plain file", plain / "x.TLD", 40032},
+      {"a directory, Save ROM", folder, cmd::kSaveRom},
+      {"a directory, Save TLD", folder, cmd::kSaveTld},
+      {"in a missing directory", dir.path() / "missing" / "x.118", cmd::kSaveRom},
+      {"below a plain file", plain / "x.TLD", cmd::kSaveTld},
   };
   for (const Target& t : targets) {
     SCOPED_TRACE(t.name);

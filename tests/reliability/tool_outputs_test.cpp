@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "support/tool_runner.h"
 
 namespace wellory::testing {
@@ -21,19 +22,18 @@ const std::string kTooLarge = "File too large";
 class ToolOutputs : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = ScratchDir("wellory-tool-outputs");
     ASSERT_EQ(RunTool(dir_, {"demo", "demo.118"}).exit_code, 0);
     ASSERT_EQ(RunTool(dir_, {"convert", "demo.118", "demo.TLD"}).exit_code, 0);
     WriteText("close.txt", "answer box ok\nclose\n");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void WriteText(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
   std::string Text(const std::string& name) { return SlurpText(dir_ / name); }
 
-  fs::path dir_;
+  ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 struct VerbCase {

@@ -58,29 +58,6 @@ std::vector<std::uint8_t> MakeTldBytes(const ShapeCoords& coords, const ShapeTab
   return out;
 }
 
-ScratchDir::ScratchDir() {
-  std::random_device rd;
-  const auto base = std::filesystem::temp_directory_path();
-  for (;;) {
-    path_ = base / ("wellory-test-" + std::to_string(rd()));
-    if (std::filesystem::create_directory(path_)) break;
-  }
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-std::filesystem::path ScratchDir::Write(const std::string& name,
-                                        const std::vector<std::uint8_t>& bytes) const {
-  const auto p = path_ / name;
-  std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return p;
-}
-
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});

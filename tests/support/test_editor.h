@@ -8,6 +8,7 @@
 
 #include "core/editor.h"
 #include "platform/headless/headless_platform.h"
+#include "support/scratch_dir.h"
 
 namespace wellory::testing {
 
@@ -25,21 +26,6 @@ struct TestEditor {
 std::vector<std::uint8_t> MakeRomBytes();
 // A TLD file of the given coordinates and tables.
 std::vector<std::uint8_t> MakeTldBytes(const ShapeCoords& coords, const ShapeTables& tables);
-
-// A scratch directory removed when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path Write(const std::string& name,
-                              const std::vector<std::uint8_t>& bytes) const;
-
- private:
-  std::filesystem::path path_;
-};
 
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path);
 

@@ -106,19 +106,4 @@ inline int LineCount(const std::string& s) {
 
 #include <unistd.h>
 
-namespace wellory::testing {
-
-// A fresh scratch directory of its own for the running test: named after the
-// test and the process, so test runs of other checkouts on the same machine
-// never share one.
-inline std::filesystem::path ScratchDir(const std::string& prefix) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()) + "-" +
-                                                info->test_suite_name() + "-" + info->name());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-}  // namespace wellory::testing
+namespace wellory::testing {}  // namespace wellory::testing

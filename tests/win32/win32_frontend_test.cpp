@@ -276,6 +276,31 @@ class ScriptedDialogPlatform : public Win32Platform {
   }
 };
 
+// The flags the real file dialogs get for the four file commands.
+class FileFlagsPlatform : public Win32Platform {
+ public:
+  using Win32Platform::Win32Platform;
+  std::vector<DWORD> flags;
+  std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) override {
+    flags.push_back(OpenFileNameFlags(request));
+    return std::nullopt;
+  }
+};
+
+void TestFileDialogFlags(Checker& c) {
+  FileFlagsPlatform platform(GetModuleHandleA(nullptr));
+  auto editor = std::make_unique<Editor>(platform);
+  platform.Bind(*editor);
+  LoadRomFile(*editor);
+  LoadTldFile(*editor);
+  SaveRomFile(*editor);
+  SaveTldFile(*editor);
+  const DWORD open = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  const DWORD save = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  CHECK(c, platform.flags == (std::vector<DWORD>{open, open, save, save}),
+        "the file dialogs' flags");
+}
+
 void Press(HWND dialog, int id) {
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
@@ -592,6 +617,7 @@ int main() {
       {"MenusKeptInStep", TestMenusKeptInStep},
       {"DialogTemplates", TestDialogTemplates},
       {"DialogsDriveTheCoreProcedures", TestDialogsDriveTheCoreProcedures},
+      {"FileDialogFlags", TestFileDialogFlags},
       {"WindowSizing", TestWindowSizing},
       {"StartedWindowShowsTheModel", TestStartedWindowShowsTheModel},
       {"FramesArePaced", TestFramesArePaced},

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "data/demo_levels.h"
 #include "data/level_files.h"
-#include "demo_levels.h"
 #include "tool_common.h"
 #include "verbs.h"
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "core/editor.h"
-#include "platform/headless/headless_platform.h"
 
 namespace wellory::tool {
 
@@ -24,9 +23,9 @@ struct RenderView {
   std::uint32_t time_ms = 0;
 };
 
-// Sets the editor's mode and display fields for view and draws the frame
-// (after clearing it) with the same display code as the editor. The editor's
-// data must already be loaded.
-bool RenderFrame(Editor& editor, HeadlessPlatform& platform, const RenderView& view);
+// Draws the frame of view (after clearing it) with the editor's own drawing
+// code into the editor's frame buffer. The editor's data must already be
+// loaded; the start-up animation runs its frames on the editor's platform.
+bool RenderFrame(Editor& editor, const RenderView& view);
 
 }  // namespace wellory::tool

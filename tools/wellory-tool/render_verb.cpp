@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,9 +11,9 @@
 
 #include "core/editor.h"
 #include "core/frame_buffer.h"
-#include "display/attract.h"
 #include "display/level_select.h"
 #include "display/shape_view.h"
+#include "edit/attract_controls.h"
 #include "edit/level_select_controls.h"
 #include "platform/headless/frame_file.h"
 #include "platform/headless/headless_platform.h"
@@ -24,41 +23,33 @@
 
 namespace wellory::tool {
 
-bool RenderFrame(Editor& editor, HeadlessPlatform& platform, const RenderView& view) {
+bool RenderFrame(Editor& editor, const RenderView& view) {
   editor.window_scale = view.window_scale;
   SetDefaultPalette(editor.frame);
+  Canvas canvas{editor.frame, view.window_scale};
   switch (view.what) {
-    case RenderView::What::Level:
-      editor.mode = EditorMode::ShapeView;
+    case RenderView::What::Level: {
+      ShapeViewOptions options;
+      options.flat_view = view.flat;
+      options.use_rom_values = !view.accurate;
+      options.show_safe_frame = view.safe_frame;
+      options.show_bounding_box = view.bounding_box;
+      options.show_claw = view.claw;
       editor.current_level = view.level;
-      editor.current_segment = 0;
-      editor.visible_segments = 16;
-      editor.flat_view = view.flat;
-      editor.use_rom_values = !view.accurate;
-      editor.show_safe_frame = view.safe_frame;
-      editor.show_bounding_box = view.bounding_box;
-      editor.show_claw = view.claw;
       ClearFrame(editor.frame);
-      DrawShapeView(editor, CurrentShape(editor));
+      DrawShapeView(canvas, editor.data, CurrentShape(editor), options);
       return true;
-    case RenderView::What::Grid:
-      editor.mode = EditorMode::LevelSelect;
-      editor.swap_mark = view.mark;
-      editor.mouse_buttons = 0;
-      platform.SetClock(view.time_ms);
-      if (view.hover >= 0) {
-        // The pointer on the hovered cell's centre, in client pixels.
-        platform.SetForeground(true);
-        editor.mouse_x =
-            static_cast<int>(std::lround((128 * (view.hover % 4) + 68) * view.window_scale));
-        editor.mouse_y =
-            static_cast<int>(std::lround((128 * (view.hover / 4) + 128) * view.window_scale));
-      } else {
-        platform.SetForeground(false);
-      }
+    }
+    case RenderView::What::Grid: {
+      LevelSelectDrawing drawing;
+      drawing.hovered = view.hover;
+      drawing.swap_mark = view.mark;
+      drawing.pulse = view.hover >= 0;  // a hovered cell: the window is in front
+      drawing.time_ms = view.time_ms;
       ClearFrame(editor.frame);
-      RunLevelSelectFrame(editor);
+      DrawLevelSelect(canvas, editor.tables(), drawing);
       return true;
+    }
     case RenderView::What::Attract:
       editor.mode = EditorMode::Attract;
       for (int k = 0; k < view.attract_frame; ++k) {
@@ -147,7 +138,7 @@ bool DrawAndWrite(const LevelData& data, const RenderView& view, const std::file
   std::vector<DrawnLine> lines;
   const bool svg = IsSvgPath(out);
   if (svg) editor.frame.line_log = &lines;
-  RenderFrame(editor, platform, view);
+  RenderFrame(editor, view);
   editor.frame.line_log = nullptr;
   if (svg) {
     const std::string text = SvgOfLines(editor.frame, lines);

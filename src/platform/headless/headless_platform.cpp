@@ -42,9 +42,6 @@ bool AnswerFits(BoxButtons buttons, BoxAnswer answer) {
   return false;
 }
 
-constexpr int kIdCancelCommand = 2;  // IDCANCEL, sent by the Esc key
-constexpr int kBnClicked = 0;
-
 // In-memory controls of one running dialog.
 class ScriptedDialog : public DialogView {
  public:

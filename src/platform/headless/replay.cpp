@@ -93,7 +93,7 @@ class Runner {
     // Screen lines come before everything else; the editor starts after them.
     for (; i < script.lines.size() && script.lines[i].kind == ReplayLine::Kind::Screen; ++i) {
       const ReplayLine& l = script.lines[i];
-      platform_.SetScreen(static_cast<int>(l.a), static_cast<int>(l.b));
+      platform_.SetScreen(l.width, l.height);
     }
     StartEditor(editor_);
     if (!Flush(0)) return outcome_;
@@ -129,32 +129,31 @@ class Runner {
     using Kind = ReplayLine::Kind;
     switch (l.kind) {
       case Kind::Frame:
-        for (std::int64_t n = 0; n < l.a && !platform_.destroyed(); ++n) {
+        for (std::int64_t n = 0; n < l.frames && !platform_.destroyed(); ++n) {
           RunFrame(editor_);
           if (!platform_.error().empty()) break;
         }
         break;
       case Kind::KeyDown:
-        platform_.KeyDown(static_cast<int>(l.a));
+        platform_.KeyDown(l.key);
         break;
       case Kind::KeyUp:
-        platform_.KeyUp(static_cast<int>(l.a));
+        platform_.KeyUp(l.key);
         break;
       case Kind::KeyTap:
-        platform_.KeyTap(static_cast<int>(l.a));
+        platform_.KeyTap(l.key);
         break;
       case Kind::Mouse: {
         held_ = HeldAfter(held_, l.mouse);
         const unsigned wparam = l.wparam ? *l.wparam : held_;
-        HandleMouseMessage(editor_, MessageFor(l.mouse), static_cast<int>(l.a),
-                           static_cast<int>(l.b), wparam);
+        HandleMouseMessage(editor_, MessageFor(l.mouse), l.x, l.y, wparam);
         break;
       }
       case Kind::Command:
-        RunCommandIfReachable(editor_, static_cast<int>(l.a & 0xFFFF));
+        RunCommandIfReachable(editor_, static_cast<int>(l.command & 0xFFFFu));
         break;
       case Kind::Size:
-        HandleSize(editor_, static_cast<int>(l.a));
+        HandleSize(editor_, l.width);
         break;
       case Kind::Close:
         ConfirmExit(editor_);
@@ -162,10 +161,10 @@ class Runner {
       case Kind::Screen:
         break;  // only before the start; the reader refuses it elsewhere
       case Kind::Foreground:
-        platform_.SetForeground(l.flag);
+        platform_.SetForeground(l.foreground);
         break;
       case Kind::Clock:
-        platform_.SetClock(static_cast<std::uint32_t>(l.a));
+        platform_.SetClock(l.clock_ms);
         break;
       case Kind::AnswerOpen:
       case Kind::AnswerSave:

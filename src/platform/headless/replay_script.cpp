@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <utility>
 
 namespace wellory {
 
@@ -113,217 +114,224 @@ constexpr KeyName kKeyNames[] = {
     {"F12", 0x7B},
 };
 
-// Reads one line's words into a record; false with error on a bad line.
-bool ReadLine(const std::vector<Word>& w, ReplayLine& out, std::string& error) {
-  using Kind = ReplayLine::Kind;
-  const std::size_t n = w.size();
-  const auto want = [&](std::size_t min, std::size_t max, const char* usage) {
-    if (n < min || n > max) {
-      error = std::string("expected: ") + usage;
-      return false;
-    }
-    return true;
-  };
-  const auto number = [&](std::size_t at, std::int64_t lo, std::int64_t hi, const char* what,
-                          std::int64_t& v) {
-    if (!ParseInt(w[at], lo, hi, v)) {
-      error = std::string("bad ") + what + " '" + w[at].text + "' (" + std::to_string(lo) + ".." +
-              std::to_string(hi) + ")";
-      return false;
-    }
-    return true;
-  };
-  const Word& verb = w[0];
-  if (verb.quoted) {
-    error = "a line must start with a word, not quoted text";
-    return false;
-  }
-  const std::string& v = verb.text;
+// One line's words as its reader sees them, and the error it reports.
+class LineWords {
+ public:
+  LineWords(const std::vector<Word>& words, std::string& error) : w_(words), error_(error) {}
 
-  if (v == "frame") {
-    out.kind = Kind::Frame;
-    if (!want(1, 2, "frame [N]")) return false;
-    out.a = 1;
-    return n == 1 || number(1, 0, 100000000, "frame count", out.a);
-  }
-  if (v == "key") {
-    if (!want(3, 3, "key down|up|tap K")) return false;
-    if (Is(w[1], "down"))
-      out.kind = Kind::KeyDown;
-    else if (Is(w[1], "up"))
-      out.kind = Kind::KeyUp;
-    else if (Is(w[1], "tap"))
-      out.kind = Kind::KeyTap;
-    else {
-      error = "expected down, up or tap, not '" + w[1].text + "'";
-      return false;
-    }
-    const auto code = w[2].quoted ? std::nullopt : VirtualKeyByName(w[2].text);
-    if (!code) {
-      error = "unknown key '" + w[2].text + "'";
-      return false;
-    }
-    out.a = *code;
-    return true;
-  }
-  if (v == "mouse") {
-    out.kind = Kind::Mouse;
-    if (!want(4, 5, "mouse move|ldown|rdown|mdown|lup|rup|mup X Y [WPARAM]")) return false;
-    using M = ReplayLine::MouseKind;
-    const std::pair<const char*, M> kinds[] = {
-        {"move", M::Move}, {"ldown", M::LDown}, {"rdown", M::RDown}, {"mdown", M::MDown},
-        {"lup", M::LUp},   {"rup", M::RUp},     {"mup", M::MUp}};
-    bool found = false;
-    for (const auto& [name, kind] : kinds)
-      if (Is(w[1], name)) {
-        out.mouse = kind;
-        found = true;
-      }
-    if (!found) {
-      error = "unknown mouse message '" + w[1].text + "'";
-      return false;
-    }
-    if (!number(2, 0, 0xFFFF, "X", out.a) || !number(3, 0, 0xFFFF, "Y", out.b)) return false;
-    if (n == 5) {
-      std::int64_t wp = 0;
-      if (!number(4, 0, 0xFFFFFFFF, "WPARAM", wp)) return false;
-      out.wparam = static_cast<std::uint32_t>(wp);
-    }
-    return true;
-  }
-  if (v == "command") {
-    out.kind = Kind::Command;
-    return want(2, 2, "command N") && number(1, 0, 0xFFFFFFFF, "command", out.a);
-  }
-  if (v == "size") {
-    out.kind = Kind::Size;
-    return want(2, 2, "size W") && number(1, 0, 0xFFFF, "width", out.a);
-  }
-  if (v == "close") {
-    out.kind = Kind::Close;
-    return want(1, 1, "close");
-  }
-  if (v == "screen") {
-    out.kind = Kind::Screen;
-    return want(3, 3, "screen W H") && number(1, 0, 100000, "width", out.a) &&
-           number(2, 0, 100000, "height", out.b);
-  }
-  if (v == "foreground") {
-    out.kind = Kind::Foreground;
-    if (!want(2, 2, "foreground on|off")) return false;
-    if (Is(w[1], "on") || Is(w[1], "off")) {
-      out.flag = Is(w[1], "on");
-      return true;
-    }
-    error = "expected on or off, not '" + w[1].text + "'";
+  std::size_t size() const { return w_.size(); }
+  const Word& operator[](std::size_t at) const { return w_[at]; }
+  bool Is(std::size_t at, std::string_view keyword) const { return wellory::Is(w_[at], keyword); }
+
+  // Fails the line with this text.
+  bool Fail(std::string text) {
+    error_ = std::move(text);
     return false;
   }
-  if (v == "clock") {
-    out.kind = Kind::Clock;
-    return want(2, 2, "clock MS") && number(1, 0, 0xFFFFFFFF, "clock", out.a);
+  // Between min and max words, or the line's usage.
+  bool Want(std::size_t min, std::size_t max, const char* usage) {
+    if (w_.size() >= min && w_.size() <= max) return true;
+    return Fail(std::string("expected: ") + usage);
   }
-  if (v == "dump") {
-    if (!want(3, 3, "dump frame|state PATH")) return false;
-    if (Is(w[1], "frame"))
-      out.kind = Kind::DumpFrame;
-    else if (Is(w[1], "state"))
-      out.kind = Kind::DumpState;
-    else {
-      error = "expected frame or state, not '" + w[1].text + "'";
-      return false;
+  // Word at as a whole number within lo..hi, stored in out only when it is one.
+  template <typename T>
+  bool Number(std::size_t at, std::int64_t lo, std::int64_t hi, const char* what, T& out) {
+    std::int64_t v = 0;
+    if (!ParseInt(w_[at], lo, hi, v)) {
+      return Fail(std::string("bad ") + what + " '" + w_[at].text + "' (" + std::to_string(lo) +
+                  ".." + std::to_string(hi) + ")");
     }
-    if (w[2].text.empty()) {
-      error = "empty path";
-      return false;
-    }
-    out.path = w[2].text;
+    out = static_cast<T>(v);  // lo..hi lies within T for every caller
     return true;
   }
-  if (v == "answer") {
-    if (n < 2) {
-      error = "expected: answer open|save|box|dialog|menu ...";
-      return false;
-    }
-    const Word& what = w[1];
-    if (Is(what, "open") || Is(what, "save")) {
-      out.kind = Is(what, "open") ? Kind::AnswerOpen : Kind::AnswerSave;
-      if (!want(3, 3, "answer open|save PATH|cancel")) return false;
-      if (Is(w[2], "cancel")) return true;
-      if (w[2].text.empty()) {
-        error = "empty path";
-        return false;
+  // Word at as one of the names, stored in out; otherwise the line fails with
+  // "expected A, B or C, not 'X'".
+  template <typename T, std::size_t N>
+  bool OneOf(std::size_t at, const std::pair<const char*, T> (&names)[N], T& out) {
+    for (const auto& [name, value] : names) {
+      if (Is(at, name)) {
+        out = value;
+        return true;
       }
-      out.path = w[2].text;
-      return true;
     }
-    if (Is(what, "box")) {
-      out.kind = Kind::AnswerBox;
-      if (!want(3, 3, "answer box yes|no|ok|cancel")) return false;
-      const std::pair<const char*, BoxAnswer> answers[] = {{"yes", BoxAnswer::Yes},
-                                                           {"no", BoxAnswer::No},
-                                                           {"ok", BoxAnswer::Ok},
-                                                           {"cancel", BoxAnswer::Cancel}};
-      for (const auto& [name, answer] : answers)
-        if (Is(w[2], name)) {
-          out.box = answer;
-          return true;
-        }
-      error = "expected yes, no, ok or cancel, not '" + w[2].text + "'";
-      return false;
-    }
-    if (Is(what, "menu")) {
-      out.kind = Kind::AnswerMenu;
-      if (!want(3, 3, "answer menu N|none")) return false;
-      if (Is(w[2], "none")) return true;
-      std::int64_t c = 0;
-      if (!number(2, 0, 0xFFFF, "command", c)) return false;
-      out.menu_command = static_cast<int>(c);
-      return true;
-    }
-    if (Is(what, "dialog")) {
-      out.kind = Kind::AnswerDialog;
-      std::size_t i = 2;
-      while (i < n) {
-        DialogAction action;
-        std::int64_t id = 0;
-        if (Is(w[i], "enter")) {
-          action.kind = DialogAction::Kind::Enter;
-          i += 1;
-        } else if (Is(w[i], "escape")) {
-          action.kind = DialogAction::Kind::Escape;
-          i += 1;
-        } else if (Is(w[i], "click")) {
-          if (i + 1 >= n) {
-            error = "click needs a control id";
-            return false;
-          }
-          if (!number(i + 1, 0, 0xFFFF, "control id", id)) return false;
-          action.kind = DialogAction::Kind::Click;
-          action.id = static_cast<int>(id);
-          i += 2;
-        } else if (Is(w[i], "set")) {
-          if (i + 2 >= n) {
-            error = "set needs a control id and a text";
-            return false;
-          }
-          if (!number(i + 1, 0, 0xFFFF, "control id", id)) return false;
-          action.kind = DialogAction::Kind::Set;
-          action.id = static_cast<int>(id);
-          action.text = w[i + 2].text;
-          i += 3;
-        } else {
-          error = "unknown dialog action '" + w[i].text + "'";
-          return false;
-        }
-        out.actions.push_back(std::move(action));
-      }
-      return true;
-    }
-    error = "unknown answer '" + what.text + "'";
-    return false;
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i)
+      list += std::string(i == 0 ? "" : (i + 1 == N ? " or " : ", ")) + names[i].first;
+    return Fail("expected " + list + ", not '" + w_[at].text + "'");
   }
-  error = "unknown line '" + v + "'";
-  return false;
+  // A path word: anything but empty.
+  bool Path(std::size_t at, std::optional<std::string>& out) {
+    if (w_[at].text.empty()) return Fail("empty path");
+    out = w_[at].text;
+    return true;
+  }
+
+ private:
+  const std::vector<Word>& w_;
+  std::string& error_;
+};
+
+using Kind = ReplayLine::Kind;
+
+bool ReadFrame(LineWords& w, ReplayLine& out) {
+  out.kind = Kind::Frame;
+  if (!w.Want(1, 2, "frame [N]")) return false;
+  return w.size() == 1 || w.Number(1, 0, 100000000, "frame count", out.frames);
+}
+
+bool ReadKey(LineWords& w, ReplayLine& out) {
+  if (!w.Want(3, 3, "key down|up|tap K")) return false;
+  const std::pair<const char*, Kind> kinds[] = {
+      {"down", Kind::KeyDown}, {"up", Kind::KeyUp}, {"tap", Kind::KeyTap}};
+  if (!w.OneOf(1, kinds, out.kind)) return false;
+  const auto code = w[2].quoted ? std::nullopt : VirtualKeyByName(w[2].text);
+  if (!code) return w.Fail("unknown key '" + w[2].text + "'");
+  out.key = *code;
+  return true;
+}
+
+bool ReadMouse(LineWords& w, ReplayLine& out) {
+  out.kind = Kind::Mouse;
+  if (!w.Want(4, 5, "mouse move|ldown|rdown|mdown|lup|rup|mup X Y [WPARAM]")) return false;
+  using M = ReplayLine::MouseKind;
+  const std::pair<const char*, M> kinds[] = {
+      {"move", M::Move}, {"ldown", M::LDown}, {"rdown", M::RDown}, {"mdown", M::MDown},
+      {"lup", M::LUp},   {"rup", M::RUp},     {"mup", M::MUp}};
+  bool found = false;
+  for (const auto& [name, kind] : kinds) {
+    if (w.Is(1, name)) {
+      out.mouse = kind;
+      found = true;
+    }
+  }
+  if (!found) return w.Fail("unknown mouse message '" + w[1].text + "'");
+  if (!w.Number(2, 0, 0xFFFF, "X", out.x) || !w.Number(3, 0, 0xFFFF, "Y", out.y)) return false;
+  if (w.size() == 4) return true;
+  std::uint32_t wparam = 0;
+  if (!w.Number(4, 0, 0xFFFFFFFF, "WPARAM", wparam)) return false;
+  out.wparam = wparam;
+  return true;
+}
+
+bool ReadCommand(LineWords& w, ReplayLine& out) {
+  out.kind = Kind::Command;
+  return w.Want(2, 2, "command N") && w.Number(1, 0, 0xFFFFFFFF, "command", out.command);
+}
+
+bool ReadSize(LineWords& w, ReplayLine& out) {
+  out.kind = Kind::Size;
+  return w.Want(2, 2, "size W") && w.Number(1, 0, 0xFFFF, "width", out.width);
+}
+
+bool ReadClose(LineWords& w, ReplayLine& out) {
+  out.kind = Kind::Close;
+  return w.Want(1, 1, "close");
+}
+
+bool ReadScreen(LineWords& w, ReplayLine& out) {
+  out.kind = Kind::Screen;
+  return w.Want(3, 3, "screen W H") && w.Number(1, 0, 100000, "width", out.width) &&
+         w.Number(2, 0, 100000, "height", out.height);
+}
+
+bool ReadForeground(LineWords& w, ReplayLine& out) {
+  out.kind = Kind::Foreground;
+  if (!w.Want(2, 2, "foreground on|off")) return false;
+  const std::pair<const char*, bool> states[] = {{"on", true}, {"off", false}};
+  return w.OneOf(1, states, out.foreground);
+}
+
+bool ReadClock(LineWords& w, ReplayLine& out) {
+  out.kind = Kind::Clock;
+  return w.Want(2, 2, "clock MS") && w.Number(1, 0, 0xFFFFFFFF, "clock", out.clock_ms);
+}
+
+bool ReadDump(LineWords& w, ReplayLine& out) {
+  if (!w.Want(3, 3, "dump frame|state PATH")) return false;
+  const std::pair<const char*, Kind> kinds[] = {{"frame", Kind::DumpFrame},
+                                                {"state", Kind::DumpState}};
+  return w.OneOf(1, kinds, out.kind) && w.Path(2, out.path);
+}
+
+// answer dialog: set ID "TEXT" | click ID | enter | escape, any number of them.
+bool ReadDialogActions(LineWords& w, ReplayLine& out) {
+  out.kind = Kind::AnswerDialog;
+  std::size_t i = 2;
+  while (i < w.size()) {
+    DialogAction action;
+    if (w.Is(i, "enter")) {
+      action.kind = DialogAction::Kind::Enter;
+      i += 1;
+    } else if (w.Is(i, "escape")) {
+      action.kind = DialogAction::Kind::Escape;
+      i += 1;
+    } else if (w.Is(i, "click")) {
+      if (i + 1 >= w.size()) return w.Fail("click needs a control id");
+      if (!w.Number(i + 1, 0, 0xFFFF, "control id", action.id)) return false;
+      action.kind = DialogAction::Kind::Click;
+      i += 2;
+    } else if (w.Is(i, "set")) {
+      if (i + 2 >= w.size()) return w.Fail("set needs a control id and a text");
+      if (!w.Number(i + 1, 0, 0xFFFF, "control id", action.id)) return false;
+      action.kind = DialogAction::Kind::Set;
+      action.text = w[i + 2].text;
+      i += 3;
+    } else {
+      return w.Fail("unknown dialog action '" + w[i].text + "'");
+    }
+    out.actions.push_back(std::move(action));
+  }
+  return true;
+}
+
+bool ReadAnswer(LineWords& w, ReplayLine& out) {
+  if (w.size() < 2) return w.Fail("expected: answer open|save|box|dialog|menu ...");
+  if (w.Is(1, "open") || w.Is(1, "save")) {
+    out.kind = w.Is(1, "open") ? Kind::AnswerOpen : Kind::AnswerSave;
+    if (!w.Want(3, 3, "answer open|save PATH|cancel")) return false;
+    return w.Is(2, "cancel") || w.Path(2, out.path);
+  }
+  if (w.Is(1, "box")) {
+    out.kind = Kind::AnswerBox;
+    if (!w.Want(3, 3, "answer box yes|no|ok|cancel")) return false;
+    const std::pair<const char*, BoxAnswer> answers[] = {{"yes", BoxAnswer::Yes},
+                                                         {"no", BoxAnswer::No},
+                                                         {"ok", BoxAnswer::Ok},
+                                                         {"cancel", BoxAnswer::Cancel}};
+    return w.OneOf(2, answers, out.box);
+  }
+  if (w.Is(1, "menu")) {
+    out.kind = Kind::AnswerMenu;
+    if (!w.Want(3, 3, "answer menu N|none")) return false;
+    if (w.Is(2, "none")) return true;
+    int command = 0;
+    if (!w.Number(2, 0, 0xFFFF, "command", command)) return false;
+    out.menu_command = command;
+    return true;
+  }
+  if (w.Is(1, "dialog")) return ReadDialogActions(w, out);
+  return w.Fail("unknown answer '" + w[1].text + "'");
+}
+
+using LineReader = bool (*)(LineWords&, ReplayLine&);
+
+// Each kind of line by its first word.
+constexpr std::pair<std::string_view, LineReader> kLineReaders[] = {
+    {"frame", ReadFrame},   {"key", ReadKey},
+    {"mouse", ReadMouse},   {"command", ReadCommand},
+    {"size", ReadSize},     {"close", ReadClose},
+    {"screen", ReadScreen}, {"foreground", ReadForeground},
+    {"clock", ReadClock},   {"dump", ReadDump},
+    {"answer", ReadAnswer},
+};
+
+// Reads one line's words into a record; false with error on a bad line.
+bool ReadLine(const std::vector<Word>& words, ReplayLine& out, std::string& error) {
+  LineWords w(words, error);
+  if (words[0].quoted) return w.Fail("a line must start with a word, not quoted text");
+  for (const auto& [word, read] : kLineReaders)
+    if (words[0].text == word) return read(w, out);
+  return w.Fail("unknown line '" + words[0].text + "'");
 }
 
 }  // namespace

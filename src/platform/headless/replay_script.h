@@ -58,15 +58,21 @@ struct ReplayLine {
 
   Kind kind = Kind::Frame;
   int line_number = 0;                  // 1-based line of the script
-  std::int64_t a = 0;                   // count, key, X, command, width, clock, ...
-  std::int64_t b = 0;                   // Y, screen height
+  std::int64_t frames = 1;              // frame: turns of the main loop
+  int key = 0;                          // key: the virtual-key code
+  MouseKind mouse = MouseKind::Move;    // mouse: the message
+  int x = 0;                            // mouse: client position
+  int y = 0;                            //
   std::optional<std::uint32_t> wparam;  // mouse: explicit MK_ flags
-  MouseKind mouse = MouseKind::Move;
-  bool flag = false;                // foreground on
-  std::optional<std::string> path;  // file answers (nullopt: cancel), dump paths
-  std::optional<int> menu_command;  // answer menu (nullopt: none)
-  BoxAnswer box = BoxAnswer::Ok;
-  std::vector<DialogAction> actions;  // answer dialog
+  std::uint32_t command = 0;            // command: the WM_COMMAND number
+  int width = 0;                        // size: client width; screen: its size
+  int height = 0;                       // screen
+  bool foreground = false;              // foreground on
+  std::uint32_t clock_ms = 0;           // clock
+  std::optional<std::string> path;      // file answers (nullopt: cancel), dump paths
+  std::optional<int> menu_command;      // answer menu (nullopt: none)
+  BoxAnswer box = BoxAnswer::Ok;        // answer box
+  std::vector<DialogAction> actions;    // answer dialog
 };
 
 struct ReplayScript {

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,6 +25,7 @@
 #include "core/frame_buffer.h"
 #include "modal.h"
 #include "qt_platform.h"
+#include "status_line.h"
 
 namespace wellory::qt {
 
@@ -169,6 +171,13 @@ MainWindow::MainWindow(QtPlatform& platform) : platform_(platform) {
   context_menu_->setObjectName(QStringLiteral("wellory_context_menu"));
   context_menu_->setSeparatorsCollapsible(false);
   menuBar()->setObjectName(QStringLiteral("wellory_menu_bar"));
+  // The status line sits below the picture, outside the area the sizing
+  // rules give the picture: the window is taller by the line's height.
+  status_line_ = new StatusLine(this);
+  statusBar()->setObjectName(QStringLiteral("wellory_status_bar"));
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->addWidget(status_line_, 1);
+  SetBelowPictureHeight(statusBar()->sizeHint().height());
   setAcceptDrops(true);
   setAttribute(Qt::WA_DeleteOnClose, false);
 }

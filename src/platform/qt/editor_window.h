@@ -19,6 +19,7 @@
 namespace wellory::qt {
 
 class QtPlatform;
+class StatusLine;
 
 // The picture area. It shows the last presented frame from the top-left
 // corner, one frame pixel per logical pixel (each a block of device pixels on
@@ -66,6 +67,7 @@ class MainWindow : public QMainWindow {
 
   FrameView* view() const { return view_; }
   QMenu* context_menu() const { return context_menu_; }
+  StatusLine* status_line() const { return status_line_; }
 
   // Resizes the window so that the picture area becomes width x height
   // (logical pixels).
@@ -101,6 +103,7 @@ class MainWindow : public QMainWindow {
   QtPlatform& platform_;
   FrameView* view_ = nullptr;
   QMenu* context_menu_ = nullptr;
+  StatusLine* status_line_ = nullptr;
   QSize requested_client_;
   QSize requested_window_;
   int below_picture_height_ = 0;

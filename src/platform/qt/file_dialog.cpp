@@ -12,10 +12,6 @@ namespace wellory::qt {
 
 namespace {
 
-// OPENFILENAME flags the file commands may pass.
-constexpr std::uint32_t kOfnOverwritePrompt = 0x00000002;
-constexpr std::uint32_t kOfnFileMustExist = 0x00001000;
-
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -66,19 +62,17 @@ std::optional<std::string> ShowFileDialog(QWidget* owner, const FileDialogReques
   dialog.setObjectName("wellory_file_dialog");
   // Our own widgets, so that the provider above is the one used.
   QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
-  if (request.save && (request.flags & kOfnOverwritePrompt) == 0)
-    options |= QFileDialog::DontConfirmOverwrite;
+  if (request.save && !request.confirm_overwrite) options |= QFileDialog::DontConfirmOverwrite;
   dialog.setOptions(options);
   dialog.setIconProvider(&icons);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (request.save) {
     dialog.setFileMode(QFileDialog::AnyFile);
   } else {
-    dialog.setFileMode((request.flags & kOfnFileMustExist) != 0 || request.flags == 0
-                           ? QFileDialog::ExistingFile
-                           : QFileDialog::AnyFile);
+    dialog.setFileMode(request.file_must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
-  dialog.setNameFilter(FileDialogFilter(request));
+  // The specified filter first, so that it is the one chosen at the start.
+  dialog.setNameFilters({FileDialogFilter(request), QString::fromUtf8(kAllFilesFilterText)});
   if (!request.default_extension.empty())
     dialog.setDefaultSuffix(FromUtf8(request.default_extension));
   dialog.setWindowModality(Qt::ApplicationModal);

@@ -20,10 +20,6 @@ class QIcon;
 
 namespace wellory::qt {
 
-// Control ids the dialog manager itself sends.
-inline constexpr int kIdCancelCommand = 2;  // IDCANCEL: the Esc key, closing the window
-inline constexpr int kBnClicked = 0;
-
 BoxAnswer ShowMessageBox(QWidget* owner, const MessageBoxRequest& request);
 
 // Dialog units to pixels as the platform converts them: the average width of

@@ -18,10 +18,12 @@
 #include "app/commands.h"
 #include "app/file_commands.h"
 #include "app/frame_loop.h"
+#include "app/status_text.h"
 #include "core/editor.h"
 #include "editor_window.h"
 #include "file_dialog.h"
 #include "modal.h"
+#include "status_line.h"
 
 namespace wellory::qt {
 
@@ -79,7 +81,15 @@ void QtPlatform::CallCore(F&& f) {
   ++core_depth_;
   f();
   --core_depth_;
-  if (core_depth_ == 0) RunDeferred();
+  if (core_depth_ == 0) {
+    RunDeferred();
+    ShowStatus();
+  }
+}
+
+void QtPlatform::ShowStatus() {
+  if (editor_ && window_ && !destroyed_)
+    window_->status_line()->Show(StatusSectionsOf(*editor_, TimeMs()));
 }
 
 void QtPlatform::RunDeferred() {
@@ -98,6 +108,7 @@ void QtPlatform::RunDeferred() {
 void QtPlatform::Start() {
   if (!editor_) return;
   SyncMenus();
+  ShowStatus();
   QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
   pacer_ = MakeFramePacer(screen ? screen->refreshRate() : 0.0, NowNs());
   if (screen) {

@@ -102,6 +102,8 @@ class QtPlatform : public QObject, public Platform {
   template <typename F>
   void CallCore(F&& f);
   void RunDeferred();
+  // The status line follows the editor after every call into the core.
+  void ShowStatus();
   void Tick();
   void ScheduleNext();
   // A modal loop of ours has ended: keys held through it count as up.

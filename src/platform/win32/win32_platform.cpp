@@ -231,6 +231,15 @@ BoxAnswer Win32Platform::ShowMessageBox(const MessageBoxRequest& request) {
   return ShowWin32MessageBox(window_, request);
 }
 
+DWORD OpenFileNameFlags(const FileDialogRequest& request) {
+  DWORD flags = OFN_EXPLORER;
+  if (request.file_must_exist) flags |= OFN_FILEMUSTEXIST;
+  if (request.path_must_exist) flags |= OFN_PATHMUSTEXIST;
+  if (request.confirm_overwrite) flags |= OFN_OVERWRITEPROMPT;
+  if (request.hide_read_only) flags |= OFN_HIDEREADONLY;
+  return flags;
+}
+
 std::optional<std::string> Win32Platform::ShowFileDialog(const FileDialogRequest& request) {
   std::string filter = request.filter_text;
   filter.push_back('\0');
@@ -247,7 +256,7 @@ std::optional<std::string> Win32Platform::ShowFileDialog(const FileDialogRequest
   ofn.lpstrFile = name.data();
   ofn.nMaxFile = static_cast<DWORD>(name.size());
   ofn.lpstrTitle = request.title.c_str();
-  ofn.Flags = request.flags;
+  ofn.Flags = OpenFileNameFlags(request);
   ofn.lpstrDefExt = request.default_extension.empty() ? nullptr : request.default_extension.c_str();
   const BOOL ok = request.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
   if (!ok || name[0] == '\0') return std::nullopt;

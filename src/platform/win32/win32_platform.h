@@ -100,6 +100,9 @@ struct Win32App {
   FramePacer pacer;
 };
 
+// The file dialog's OFN_ flags for a request: always the Explorer-style dialog.
+DWORD OpenFileNameFlags(const FileDialogRequest& request);
+
 bool RegisterMainWindowClass(HINSTANCE instance);
 // Creates the (hidden) main window with the menu bar of the model.
 HWND CreateMainWindowHandle(Win32App& app, HINSTANCE instance);

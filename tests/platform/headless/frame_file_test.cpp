@@ -12,6 +12,7 @@
 
 #include "data/level_files.h"
 #include "platform/headless/frame_file.h"
+#include "support/scratch_dir.h"
 #include "support/tool_runner.h"
 
 namespace wellory {
@@ -162,7 +163,8 @@ TEST(FrameFile, PngKeepsEveryColourIndexAndThePalette) {
 // A real picture, long runs and thin lines: the PNG the tool writes holds
 // exactly the indices of its PGM, through the editor's palette.
 TEST(FrameFile, RenderedGridPngDecodesToTheSameIndicesAsItsPgm) {
-  const fs::path dir = testing::ScratchDir("wellory-frame-file-grid");
+  const testing::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   ASSERT_EQ(testing::RunTool(dir, {"demo", "d.118"}).exit_code, 0);
   for (const char* out : {"grid.png", "grid.pgm"}) {
     const auto run = testing::RunTool(
@@ -180,11 +182,11 @@ TEST(FrameFile, RenderedGridPngDecodesToTheSameIndicesAsItsPgm) {
   SetDefaultPalette(editor_palette);
   ExpectSameFrame(DecodePaletteIndices(png), {pgm.begin() + static_cast<long>(header), pgm.end()},
                   editor_palette.palette);
-  fs::remove_all(dir);
 }
 
 TEST(FrameFile, WriteRefusesUnknownExtensionsAndWritesKnownOnes) {
-  const fs::path dir = testing::ScratchDir("wellory-frame-file-test");
+  const testing::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   const FrameBuffer frame = PatternFrame();
   std::string error;
   EXPECT_FALSE(WriteFrameFile(frame, dir / "x.bmp", error));
@@ -197,7 +199,6 @@ TEST(FrameFile, WriteRefusesUnknownExtensionsAndWritesKnownOnes) {
   char sig[8] = {};
   in.read(sig, 8);
   EXPECT_EQ(0, std::memcmp(sig, "\x89PNG\r\n\x1a\n", 8));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -18,25 +18,25 @@ ReplayLine ReadOne(const std::string& text) {
 }
 
 TEST(ReplayScript, ReadsEveryKindOfLine) {
-  EXPECT_EQ(ReadOne("frame").a, 1);
-  EXPECT_EQ(ReadOne("frame 25").a, 25);
-  EXPECT_EQ(ReadOne("  key down F1  # comment").a, 0x70);
+  EXPECT_EQ(ReadOne("frame").frames, 1);
+  EXPECT_EQ(ReadOne("frame 25").frames, 25);
+  EXPECT_EQ(ReadOne("  key down F1  # comment").key, 0x70);
   EXPECT_EQ(ReadOne("key tap Z").kind, Kind::KeyTap);
-  EXPECT_EQ(ReadOne("key up 0x25").a, 0x25);
-  EXPECT_EQ(ReadOne("key down NUMPAD6").a, 0x66);
-  EXPECT_EQ(ReadOne("key down APPS").a, 0x5D);
+  EXPECT_EQ(ReadOne("key up 0x25").key, 0x25);
+  EXPECT_EQ(ReadOne("key down NUMPAD6").key, 0x66);
+  EXPECT_EQ(ReadOne("key down APPS").key, 0x5D);
   const ReplayLine m = ReadOne("mouse rdown 10 20");
   EXPECT_EQ(m.mouse, ReplayLine::MouseKind::RDown);
-  EXPECT_EQ(m.a, 10);
-  EXPECT_EQ(m.b, 20);
+  EXPECT_EQ(m.x, 10);
+  EXPECT_EQ(m.y, 20);
   EXPECT_FALSE(m.wparam.has_value());
   EXPECT_EQ(*ReadOne("mouse move 1 2 3").wparam, 3u);
-  EXPECT_EQ(ReadOne("command 40001").a, 40001);
-  EXPECT_EQ(ReadOne("size 268").a, 268);
+  EXPECT_EQ(ReadOne("command 40001").command, 40001u);
+  EXPECT_EQ(ReadOne("size 268").width, 268);
   EXPECT_EQ(ReadOne("close").kind, Kind::Close);
-  EXPECT_TRUE(ReadOne("foreground on").flag);
-  EXPECT_FALSE(ReadOne("foreground off").flag);
-  EXPECT_EQ(ReadOne("clock 4294967295").a, 4294967295);
+  EXPECT_TRUE(ReadOne("foreground on").foreground);
+  EXPECT_FALSE(ReadOne("foreground off").foreground);
+  EXPECT_EQ(ReadOne("clock 4294967295").clock_ms, 4294967295u);
   EXPECT_FALSE(ReadOne("answer open cancel").path.has_value());
   EXPECT_EQ(*ReadOne("answer save \"cancel\"").path, "cancel");  // quoted: a file name
   EXPECT_EQ(*ReadOne("answer open \"a b\\\\c \\\"d\\\".118\"").path, "a b\\c \"d\".118");
@@ -45,7 +45,7 @@ TEST(ReplayScript, ReadsEveryKindOfLine) {
   EXPECT_FALSE(ReadOne("answer menu none").menu_command.has_value());
   EXPECT_EQ(*ReadOne("dump frame out.png").path, "out.png");
   EXPECT_EQ(ReadOne("dump state s.json").kind, Kind::DumpState);
-  EXPECT_EQ(ReadOne("screen 800 600").b, 600);
+  EXPECT_EQ(ReadOne("screen 800 600").height, 600);
 
   const ReplayLine d = ReadOne("answer dialog set 1000 \"12.5\" click 1007 enter escape");
   ASSERT_EQ(d.actions.size(), 4u);

@@ -10,9 +10,11 @@
 #include "core/frame_buffer.h"
 #include "data/data_fixtures.h"
 #include "data/level_files.h"
-#include "display/attract.h"
+#include "display/level_select.h"
 #include "display/shape_view.h"
+#include "edit/attract_controls.h"
 #include "platform/headless/headless_platform.h"
+#include "support/scratch_dir.h"
 #include "support/tool_runner.h"
 
 namespace wellory {
@@ -22,9 +24,6 @@ namespace fs = std::filesystem;
 
 class RenderToolTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = testing::ScratchDir("wellory-render-test"); }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The PGM pixels the tool wrote.
   std::vector<std::uint8_t> RenderPixels(std::vector<std::string> args) {
     args.insert(args.begin(), "render");
@@ -40,7 +39,8 @@ class RenderToolTest : public ::testing::Test {
     return {bytes.begin() + static_cast<long>(header), bytes.end()};
   }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 // The same drawing in process: the editor's shape view of the loaded file.
@@ -59,7 +59,8 @@ std::vector<std::uint8_t> ShapeViewPixels(const std::vector<std::uint8_t>& file,
   editor.show_claw = claw;
   editor.window_scale = scale;
   ClearFrame(editor.frame);
-  DrawShapeView(editor, CurrentShape(editor));
+  Canvas canvas{editor.frame, editor.window_scale};
+  DrawShapeView(canvas, editor.data, CurrentShape(editor), ShapeViewOptionsOf(editor));
   return {editor.frame.pixels.begin(), editor.frame.pixels.end()};
 }
 
@@ -174,6 +175,34 @@ TEST_F(RenderToolTest, GridShowsHoverMarkAndThePulsingBox) {
   }
 }
 
+// --hover names the level whose cell is lit at every scale, also where a
+// pointer position could no longer tell the cells apart (below 1/128).
+TEST_F(RenderToolTest, GridLightsTheHoveredLevelAtEveryScale) {
+  ASSERT_EQ(testing::RunTool(dir_, {"demo", "d.118"}).exit_code, 0);
+  std::vector<std::uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(ReadFileBytes(dir_ / "d.118", file, error));
+  for (const char* scale : {"0.003", "0.005", "0.5", "1"}) {
+    for (int hover : {1, 6, 16}) {
+      HeadlessPlatform platform;
+      Editor editor(platform);
+      FileKind kind{};
+      ASSERT_TRUE(ParseLevelFile(file, editor.data, kind).ok());
+      Canvas canvas{editor.frame, std::stod(scale)};
+      LevelSelectDrawing drawing;
+      drawing.hovered = hover - 1;
+      drawing.pulse = true;
+      drawing.time_ms = 40;
+      DrawLevelSelect(canvas, editor.tables(), drawing);
+      const auto got = RenderPixels(
+          {"d.118", "--grid", "--hover", std::to_string(hover), "--time", "40", "--scale", scale});
+      EXPECT_TRUE(got ==
+                  std::vector<std::uint8_t>(editor.frame.pixels.begin(), editor.frame.pixels.end()))
+          << "scale " << scale << ", level " << hover;
+    }
+  }
+}
+
 TEST_F(RenderToolTest, AttractFrameIsTheKthFrameFromTheStart) {
   ASSERT_EQ(testing::RunTool(dir_, {"demo", "d.118"}).exit_code, 0);
   for (int k : {20, 45, 200}) {
@@ -219,7 +248,8 @@ TEST_F(RenderToolTest, SvgHoldsTheFramesLinesInDrawingOrder) {
   editor.current_level = 3;
   editor.current_segment = 0;
   editor.visible_segments = 16;
-  DrawShapeView(editor, CurrentShape(editor));
+  Canvas canvas{editor.frame, editor.window_scale};
+  DrawShapeView(canvas, editor.data, CurrentShape(editor), ShapeViewOptionsOf(editor));
   ASSERT_GT(lines.size(), 40u);
   std::size_t moves = 0;
   for (char c : svg) moves += c == 'M';

@@ -11,6 +11,7 @@
 #include "data/data_fixtures.h"
 #include "data/derived_tables.h"
 #include "data/level_files.h"
+#include "support/scratch_dir.h"
 #include "support/tool_runner.h"
 
 namespace wellory {
@@ -21,9 +22,6 @@ using testing::RunTool;
 
 class ToolTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = testing::ScratchDir("wellory-tool-test"); }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::string error;
     EXPECT_TRUE(SafeWriteFile(dir_ / name, bytes, error)) << error;
@@ -31,7 +29,8 @@ class ToolTest : public ::testing::Test {
   }
   testing::ToolRun Run(std::vector<std::string> args) { return RunTool(dir_, args); }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(ToolTest, DemoIsAValidImageOfOurOwnWithFreshDerivedTables) {

@@ -11,6 +11,7 @@
 #include "data/data_fixtures.h"
 #include "data/derived_tables.h"
 #include "data/level_files.h"
+#include "support/scratch_dir.h"
 #include "support/tool_runner.h"
 
 namespace wellory {
@@ -61,9 +62,6 @@ Bytes Recomputed(Bytes rom) {
 
 class VerbTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = testing::ScratchDir("wellory-verbs-test"); }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void Put(const std::string& name, const Bytes& bytes) {
     std::string error;
     ASSERT_TRUE(SafeWriteFile(dir_ / name, bytes, error)) << error;
@@ -93,7 +91,8 @@ class VerbTest : public ::testing::Test {
     EXPECT_NE(run.err.find(says), std::string::npos) << name << ": " << run.err;
   }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 // --- convert ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/keys.h"
 #include "display/attract.h"
 #include "display/display_fixtures.h"
+#include "edit/attract_controls.h"
 
 namespace wellory {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "data/level_image.h"
 
-namespace wellory::tool {
+namespace wellory {
 
 // The demo level data, with coordinate bytes synced from the doubles (which
 // are whole numbers) and the derived tables computed as a save computes them.
 LevelData MakeDemoLevels();
 
-}  // namespace wellory::tool
+}  // namespace wellory

@@ -1,4 +1,4 @@
-#include "demo_levels.h"
+#include "data/demo_levels.h"
 
 #include <array>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "data/derived_tables.h"
 
-namespace wellory::tool {
+namespace wellory {
 namespace {
 
 constexpr double kPi = 3.14159265359;
@@ -182,4 +182,4 @@ LevelData MakeDemoLevels() {
   return data;
 }
 
-}  // namespace wellory::tool
+}  // namespace wellory

@@ -1,0 +1,382 @@
+// The page around the editor's core: it starts the module, runs a frame per
+// animation callback when one is due, sizes and draws the picture, and turns
+// the browser's events into the core's. The core is called one call at a
+// time; a call may be suspended in a modal wait (a dialog, a message box, a
+// file dialog, the context menu), and nothing else enters it until it ends.
+import { createKeys } from './keys.js';
+import { createMenus } from './menus.js';
+import { createTemplateDialogs, messageBox } from './dialogs.js';
+import { createFiles } from './files.js';
+
+const $ = (id) => document.getElementById(id);
+const canvas = $('screen');
+const context = canvas.getContext('2d', { alpha: false });
+const statusLine = $('status');
+
+let module = null;
+let busy = false;       // a call into the core is under way (maybe suspended)
+let ended = false;      // File > Exit ended the editor
+let changed = false;    // the status line's changed mark
+const waiting = [];     // core calls that came while it was busy
+let pendingFit = false;
+let clientWidth = 0;
+let clientHeight = 0;
+let lastFrame = null;   // { pointer, width, height } of the picture shown
+const offscreen = document.createElement('canvas');
+const offscreenContext = offscreen.getContext('2d', { alpha: false });
+
+// Figures for scripts/bench-web.sh.
+// Figures for scripts/bench-web.sh, and for the tests the frame count at
+// which each key event reached the core's queue and each context menu
+// opened.
+const stats = { frames: 0, frameMs: [], firstFrameAt: 0, keys: [], contextMenus: [] };
+window.welloryStats = stats;
+
+const keys = createKeys();
+const files = createFiles(() => module, $('file-input'));
+const dialogs = createTemplateDialogs(() => {
+  const r = canvas.getBoundingClientRect();
+  return { x: r.left, y: r.top };
+});
+const menus = createMenus({
+  bar: $('menubar'),
+  blocked: () => busy || ended,
+  chosen(command) {
+    keys.modalEnded();
+    if (command) callCore('wellory_command', ['number'], [command]);
+  },
+});
+
+// --- calls into the core ---
+
+function callCore(name, types, args) {
+  if (ended) return;
+  if (busy || menus.isOpen()) {
+    waiting.push([name, types, args]);
+    return;
+  }
+  busy = true;
+  let result;
+  try {
+    result = module.ccall(name, 'number', types, args, { async: true });
+  } catch (error) {
+    busy = false;
+    console.error(error);
+    return;
+  }
+  return Promise.resolve(result).then(afterCore, (error) => {
+    busy = false;
+    console.error(error);
+  });
+}
+
+async function afterCore(result) {
+  await files.deliver();
+  busy = false;
+  if (ended) return result;
+  if (pendingFit) {
+    pendingFit = false;
+    fit();
+  }
+  readStatus();
+  if (waiting.length > 0 && !menus.isOpen()) callCore(...waiting.shift());
+  return result;
+}
+
+function runWaiting() {
+  if (!busy && waiting.length > 0 && !menus.isOpen()) callCore(...waiting.shift());
+}
+
+// The status line's text and its changed mark, as the core words them.
+function readStatus() {
+  if (!module._wellory_status) return;
+  const text = module.UTF8ToString(module._wellory_status());
+  if (statusLine.textContent !== text) statusLine.textContent = text;
+  changed = module._wellory_changed() !== 0;
+}
+
+// --- frames ---
+
+// The display's refresh rate, from the median time between the first
+// callbacks; the pacer takes it as a desktop front end takes the screen's.
+const callbackTimes = [];
+function measureRefresh(time) {
+  if (callbackTimes.length > 40) return;
+  callbackTimes.push(time);
+  if (callbackTimes.length <= 40) return;
+  const gaps = callbackTimes.slice(1).map((t, i) => t - callbackTimes[i]).sort((a, b) => a - b);
+  const median = gaps[gaps.length >> 1];
+  if (median > 0) module.ccall('wellory_refresh_rate', null, ['number'], [1000 / median]);
+}
+
+function onAnimationFrame(time) {
+  if (ended) return;
+  requestAnimationFrame(onAnimationFrame);
+  if (!busy) measureRefresh(time);
+  if (busy || menus.isOpen()) return;
+  if (waiting.length > 0) {
+    runWaiting();
+    return;
+  }
+  const started = performance.now();
+  busy = true;
+  let ran;
+  try {
+    ran = module.ccall('wellory_tick', 'number', ['number'], [time], { async: true });
+  } catch (error) {
+    busy = false;
+    console.error(error);
+    return;
+  }
+  Promise.resolve(ran).then((didRun) => {
+    if (didRun) {
+      const took = performance.now() - started;
+      stats.frames++;
+      if (stats.frames === 1) stats.firstFrameAt = performance.now();
+      if (stats.frameMs.length < 10000) stats.frameMs.push(took);
+    }
+    return afterCore(didRun);
+  }, (error) => {
+    busy = false;
+    console.error(error);
+  });
+}
+
+// --- the picture ---
+
+// The page's room for the picture: its width, and its height less the menu
+// bar and the status line.
+function area() {
+  const width = document.documentElement.clientWidth;
+  const bar = Math.ceil($('bar').getBoundingClientRect().height);
+  const status = Math.ceil(statusLine.getBoundingClientRect().height);
+  return [Math.max(0, Math.floor(width)), Math.max(0, Math.floor(window.innerHeight - bar - status))];
+}
+
+function fit() {
+  if (busy) {
+    pendingFit = true;
+    return;
+  }
+  const [width, height] = area();
+  module.ccall('wellory_fit', null, ['number', 'number'], [width, height]);
+  sizeBacking();
+}
+
+function sizeBacking() {
+  const ratio = window.devicePixelRatio || 1;
+  canvas.style.width = clientWidth + 'px';
+  canvas.style.height = clientHeight + 'px';
+  // The menu bar and the status line span the picture, never more, so the
+  // status line's text is cut short on a narrow page rather than widening it.
+  $('editor').style.width = clientWidth + 'px';
+  const backingWidth = Math.round(clientWidth * ratio);
+  const backingHeight = Math.round(clientHeight * ratio);
+  if (canvas.width !== backingWidth || canvas.height !== backingHeight) {
+    canvas.width = backingWidth;
+    canvas.height = backingHeight;
+    redraw();
+  }
+}
+
+// Draws the last frame again (after the canvas was resized); the core keeps
+// its pixels until it presents the next one.
+function redraw() {
+  if (lastFrame) draw(lastFrame.pointer, lastFrame.width, lastFrame.height);
+}
+
+function draw(pointer, width, height) {
+  if (width <= 0 || height <= 0) return;
+  const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, pointer, width * height * 4);
+  const image = new ImageData(pixels, width, height);
+  if (canvas.width === width && canvas.height === height) {
+    context.putImageData(image, 0, 0);
+    return;
+  }
+  // Device pixels per frame pixel other than one: nearest neighbour.
+  if (offscreen.width !== width || offscreen.height !== height) {
+    offscreen.width = width;
+    offscreen.height = height;
+  }
+  offscreenContext.putImageData(image, 0, 0);
+  context.imageSmoothingEnabled = false;
+  context.drawImage(offscreen, 0, 0, width, height, 0, 0, canvas.width, canvas.height);
+}
+
+// --- what the core asks of the page (the platform's calls) ---
+
+const page = {
+  // A copy of the text in the module's heap, which the core frees.
+  cString(text) {
+    const size = module.lengthBytesUTF8(text) + 1;
+    const copy = module._malloc(size);
+    module.stringToUTF8(text, copy, size);
+    return copy;
+  },
+  takeKeyEvents: (heap32, index, max) => keys.take(heap32, index, max),
+  isForeground: () => document.hasFocus() && !document.hidden && !ended,
+  present(pointer, width, height) {
+    lastFrame = { pointer, width, height };
+    draw(pointer, width, height);
+  },
+  setTitle(title) {
+    document.title = title;
+  },
+  setClientSize(width, height) {
+    clientWidth = width;
+    clientHeight = height;
+    sizeBacking();
+  },
+  setMenus: (bar, popup) => menus.setModels(bar, popup),
+  trackContextMenu(x, y) {
+    stats.contextMenus.push(stats.frames);
+    const r = canvas.getBoundingClientRect();
+    return menus.openContext(r.left + x, r.top + y);
+  },
+  messageBox,
+  fileDialog: (request) => files.dialog(request),
+  setSaveTarget: (path) => files.setSaveTarget(path),
+  openDialog: (template) => dialogs.open(template),
+  nextDialogCommand: () => dialogs.nextCommand(),
+  dialogText: (id) => dialogs.text(id),
+  setDialogText: (id, text) => dialogs.setText(id, text),
+  setDialogCheck: (id, checked) => dialogs.setCheck(id, checked),
+  enableDialogItem: (id, enabled) => dialogs.enable(id, enabled),
+  closeDialog: () => dialogs.close(),
+  ended() {
+    ended = true;
+    changed = false;
+    $('editor').hidden = true;
+    $('ended').hidden = false;
+  },
+};
+
+// --- events ---
+
+function mouseFlags(event) {
+  let flags = 0;
+  if (event.buttons & 1) flags |= 0x0001;
+  if (event.buttons & 2) flags |= 0x0002;
+  if (event.buttons & 4) flags |= 0x0010;
+  if (event.shiftKey) flags |= 0x0004;
+  if (event.ctrlKey) flags |= 0x0008;
+  return flags;
+}
+
+// Mouse messages reach the core between frames; during a modal loop they go
+// to the modal window, so they are dropped here.
+function mouse(event, message) {
+  if (busy || ended || menus.isOpen() || !module) return;
+  const r = canvas.getBoundingClientRect();
+  const x = Math.floor(event.clientX - r.left);
+  const y = Math.floor(event.clientY - r.top);
+  if (x < 0 || y < 0 || x >= clientWidth || y >= clientHeight) return;
+  module.ccall('wellory_mouse', null, ['number', 'number', 'number', 'number'], [message, x, y, mouseFlags(event)]);
+}
+
+const BUTTON_DOWN = { 0: 1, 2: 2, 1: 3 };
+const BUTTON_UP = { 0: 4, 2: 5, 1: 6 };
+
+function editorHasKeyboard() {
+  const active = document.activeElement;
+  return !document.querySelector('dialog[open]') && (active === document.body || active === canvas || active === null);
+}
+
+let altAlone = false;
+
+function onKeyDown(event) {
+  if (ended || !module) return;
+  if (menus.isOpen()) {
+    event.preventDefault();
+    menus.key(event);
+    return;
+  }
+  if (!editorHasKeyboard()) return;
+  if (event.key === 'Alt') {
+    altAlone = true;
+    event.preventDefault();
+    return;
+  }
+  altAlone = false;
+  if (event.altKey && !event.ctrlKey && !event.metaKey) {
+    // Alt with a letter is the menu's, never the shape's.
+    if (!busy && menus.openByLetter(event)) event.preventDefault();
+    return;
+  }
+  const taken = keys.press(event.code, event.repeat);
+  if (taken && stats.keys.length < 1000) stats.keys.push(['down', event.code, event.repeat, stats.frames]);
+  // The browser's own use of the editor's keys (Backspace, F1, Space and
+  // the arrows scrolling) gives way while the editor has the keyboard.
+  if (taken && !event.ctrlKey && !event.metaKey) event.preventDefault();
+}
+
+function onKeyUp(event) {
+  // Releases count wherever they happen.
+  keys.release(event.code);
+  if (stats.keys.length < 1000) stats.keys.push(['up', event.code, false, stats.frames]);
+  if (event.key === 'Alt' && altAlone && !busy && !ended && editorHasKeyboard() && !menus.isOpen()) {
+    event.preventDefault();
+    menus.arm();
+  }
+  altAlone = false;
+}
+
+function installEvents() {
+  canvas.addEventListener('mousemove', (event) => mouse(event, 0));
+  canvas.addEventListener('mousedown', (event) => {
+    canvas.focus({ preventScroll: true });
+    if (BUTTON_DOWN[event.button]) mouse(event, BUTTON_DOWN[event.button]);
+  });
+  canvas.addEventListener('mouseup', (event) => {
+    if (BUTTON_UP[event.button]) mouse(event, BUTTON_UP[event.button]);
+  });
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  window.addEventListener('keydown', onKeyDown, true);
+  window.addEventListener('keyup', onKeyUp, true);
+  window.addEventListener('blur', () => {
+    keys.allLost();
+    if (stats.keys.length < 1000) stats.keys.push(['lost', '', false, stats.frames]);
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) keys.allLost();
+  });
+  window.addEventListener('resize', fit);
+  // The menu bar wraps on a narrow page, and the status line may change
+  // height: both take room from the picture.
+  new ResizeObserver(() => fit()).observe($('bar'));
+  window.addEventListener('beforeunload', (event) => {
+    if (!changed || ended) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
+  });
+  document.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (!file || ended) return;
+    const path = await files.store(file);
+    callCore('wellory_open_path', ['string'], [path]);
+  });
+  $('demo-link').addEventListener('click', (event) => {
+    event.preventDefault();
+    callCore('wellory_open_demo', [], []);
+  });
+}
+
+// --- start ---
+
+createWellory({ page, locateFile: (name) => name }).then((instance) => {
+  module = instance;
+  keys.setMap(JSON.parse(module.UTF8ToString(module._wellory_key_map())));
+  const [width, height] = area();
+  module.ccall('wellory_start', null, ['number', 'number'], [width, height]);
+  readStatus();
+  fit();  // the menu bar has its titles now
+  installEvents();
+  canvas.focus({ preventScroll: true });
+  if (new URLSearchParams(window.location.search).has('demo')) callCore('wellory_open_demo', [], []);
+  requestAnimationFrame(onAnimationFrame);
+}, (error) => console.error(error));

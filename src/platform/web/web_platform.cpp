@@ -1,0 +1,310 @@
+#include "web_platform.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/frame_buffer.h"
+#include "frame_rgba.h"
+#include "page_json.h"
+#include "save_name.h"
+
+namespace wellory::web {
+
+namespace {
+
+// Strings coming back from the page are malloc'd copies (page.cString);
+// this frees them.
+std::optional<std::string> TakeCString(char* text) {
+  if (text == nullptr) return std::nullopt;
+  std::string out(text);
+  std::free(text);
+  return out;
+}
+
+// Kinds of the key events the page queues (three ints each: kind, key,
+// auto-repeat).
+constexpr int kKeyPress = 1;
+constexpr int kKeyRelease = 2;
+constexpr int kKeysLost = 3;    // the page lost the keyboard
+constexpr int kModalEnded = 4;  // one of the page's own menus closed
+constexpr int kMaxKeyEvents = 64;
+
+// The dialog procedure's view of the page's dialog.
+class PageDialogView : public DialogView {
+ public:
+  explicit PageDialogView(WebPlatform& platform) : platform_(platform) {}
+  std::string GetItemText(int id, int max_chars) override;
+  void SetItemText(int id, const std::string& text) override;
+  void SetCheck(int id, bool checked) override;
+  void EnableItem(int id, bool enabled) override;
+  BoxAnswer ShowMessageBox(const MessageBoxRequest& request) override {
+    return platform_.ShowMessageBox(request);
+  }
+  void EndDialog(int) override { ended_ = true; }
+  bool ended() const { return ended_; }
+
+ private:
+  WebPlatform& platform_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+// --- the page's side of each call ---
+// (JavaScript: clang-format would split its operators.)
+// clang-format off
+
+EM_JS(int, PageTakeKeyEvents, (int* out, int max_events),
+      { return Module.page.takeKeyEvents(HEAP32, out >> 2, max_events); });
+EM_JS(int, PageIsForeground, (), { return Module.page.isForeground() ? 1 : 0; });
+EM_JS(int, PageScreenWidth, (), { return Math.round(screen.width * devicePixelRatio) | 0; });
+EM_JS(int, PageScreenHeight, (), { return Math.round(screen.height * devicePixelRatio) | 0; });
+EM_JS(void, PagePresent, (const std::uint32_t* rgba, int width, int height),
+      { Module.page.present(rgba, width, height); });
+EM_JS(void, PageSetTitle, (const char* title), { Module.page.setTitle(UTF8ToString(title)); });
+EM_JS(void, PageSetClientSize, (int width, int height),
+      { Module.page.setClientSize(width, height); });
+EM_JS(void, PageSetMenus, (const char* bar, const char* popup),
+      { Module.page.setMenus(JSON.parse(UTF8ToString(bar)), JSON.parse(UTF8ToString(popup))); });
+EM_ASYNC_JS(int, PageTrackContextMenu, (int x, int y),
+            { return await Module.page.trackContextMenu(x, y); });
+EM_ASYNC_JS(int, PageMessageBox, (const char* text, const char* caption, int icon, int buttons), {
+  return await Module.page.messageBox(UTF8ToString(text), UTF8ToString(caption), icon, buttons);
+});
+// Loads: the path of the chosen file's bytes in the module's file system.
+// Saves: 'P' + the name given in the browser's save dialog, or 'T' + the
+// name typed into the page's own. Null when cancelled.
+EM_ASYNC_JS(char*, PageFileDialog, (const char* request), {
+  const answer = await Module.page.fileDialog(JSON.parse(UTF8ToString(request)));
+  return answer == null ? 0 : Module.page.cString(answer);
+});
+EM_JS(void, PageSetSaveTarget, (const char* path),
+      { Module.page.setSaveTarget(UTF8ToString(path)); });
+EM_JS(void, PageOpenDialog, (const char* dialog),
+      { Module.page.openDialog(JSON.parse(UTF8ToString(dialog))); });
+// The next command of the open dialog: id * 65536 + notification code.
+EM_ASYNC_JS(int, PageNextDialogCommand, (), { return await Module.page.nextDialogCommand(); });
+EM_JS(char*, PageDialogText, (int id), { return Module.page.cString(Module.page.dialogText(id)); });
+EM_JS(void, PageSetDialogText, (int id, const char* text),
+      { Module.page.setDialogText(id, UTF8ToString(text)); });
+EM_JS(void, PageSetDialogCheck, (int id, int checked),
+      { Module.page.setDialogCheck(id, !!checked); });
+EM_JS(void, PageEnableDialogItem, (int id, int enabled),
+      { Module.page.enableDialogItem(id, !!enabled); });
+EM_JS(void, PageCloseDialog, (), { Module.page.closeDialog(); });
+EM_JS(void, PageEnded, (), { Module.page.ended(); });
+// clang-format on
+
+// --- the dialog view ---
+
+namespace {
+
+std::string PageDialogView::GetItemText(int id, int max_chars) {
+  std::string text = TakeCString(PageDialogText(id)).value_or("");
+  // As a fixed buffer of max_chars reads: at most max_chars - 1 characters.
+  const std::size_t limit = max_chars > 0 ? static_cast<std::size_t>(max_chars - 1) : 0;
+  if (text.size() > limit) text.resize(limit);
+  return text;
+}
+
+void PageDialogView::SetItemText(int id, const std::string& text) {
+  PageSetDialogText(id, text.c_str());
+}
+
+void PageDialogView::SetCheck(int id, bool checked) {
+  PageSetDialogCheck(id, checked ? 1 : 0);
+}
+
+void PageDialogView::EnableItem(int id, bool enabled) {
+  PageEnableDialogItem(id, enabled ? 1 : 0);
+}
+
+std::string FileRequestJson(const FileDialogRequest& request) {
+  std::string out = "{\"save\":";
+  out += request.save ? "true" : "false";
+  out += ",\"title\":" + JsonString(request.title);
+  out += ",\"filterText\":" + JsonString(request.filter_text);
+  out += ",\"filterPattern\":" + JsonString(request.filter_pattern);
+  out += ",\"defaultExtension\":" + JsonString(request.default_extension);
+  out += '}';
+  return out;
+}
+
+}  // namespace
+
+// --- WebPlatform ---
+
+void WebPlatform::TakeKeyEvents() {
+  int events[kMaxKeyEvents * 3];
+  for (;;) {
+    const int count = PageTakeKeyEvents(events, kMaxKeyEvents);
+    for (int i = 0; i < count; ++i) {
+      const int kind = events[3 * i];
+      const int key = events[3 * i + 1];
+      const bool repeat = events[3 * i + 2] != 0;
+      switch (kind) {
+        case kKeyPress:
+          PressKey(keys_, key, repeat);
+          break;
+        case kKeyRelease:
+          ReleaseKey(keys_, key);
+          break;
+        case kKeysLost:
+          ReleaseAllKeys(keys_);
+          break;
+        case kModalEnded:
+          MaskHeldKeys(keys_);
+          break;
+        default:
+          break;
+      }
+    }
+    if (count < kMaxKeyEvents) return;
+  }
+}
+
+void WebPlatform::AfterModal() {
+  TakeKeyEvents();
+  MaskHeldKeys(keys_);
+}
+
+void WebPlatform::SetRefreshRate(double hz) {
+  refresh_hz_ = hz;
+  if (pacer_started_) pacer_ = MakeFramePacer(hz, pacer_.due_ns);
+}
+
+bool WebPlatform::FrameDue(EditorMode mode, double callback_ms) {
+  if (!FramesArePaced(mode)) return AttractFrameDue();
+  if (!(callback_ms >= 0.0 && callback_ms < 9.0e9)) return true;
+  // Callbacks come once per refresh, each a little early or late against
+  // the pacer's exact rhythm; half a period of slack keeps one frame per
+  // callback at the display's rate.
+  const auto now_ns = static_cast<std::int64_t>(callback_ms * 1e6);
+  if (!pacer_started_) {
+    pacer_ = MakeFramePacer(refresh_hz_, now_ns);
+    pacer_started_ = true;
+  }
+  return TakeFrame(pacer_, now_ns + pacer_.period_ns / 2);
+}
+
+bool WebPlatform::AttractFrameDue() {
+  if (!wait_deadline_ms_) return true;
+  // The clock wraps; a deadline more than a second ahead has wrapped past.
+  const auto left = static_cast<std::int32_t>(*wait_deadline_ms_ - TimeMs());
+  if (left > 0 && left <= 1000) return false;
+  wait_deadline_ms_.reset();
+  return true;
+}
+
+ScreenSize WebPlatform::Screen() {
+  return {PageScreenWidth(), PageScreenHeight()};
+}
+
+std::uint16_t WebPlatform::AsyncKeyState(int virtual_key) {
+  return QueryKey(keys_, virtual_key);
+}
+
+bool WebPlatform::IsForeground() {
+  return !destroyed_ && PageIsForeground() != 0;
+}
+
+std::uint32_t WebPlatform::TimeMs() {
+  const double now = emscripten_get_now();
+  if (!(now >= 0.0 && now < 9.0e15)) return 0;
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now));
+}
+
+void WebPlatform::WaitUntil(std::uint32_t deadline_ms) {
+  // The page never blocks: the next frame simply waits for this time.
+  wait_deadline_ms_ = deadline_ms;
+}
+
+void WebPlatform::PresentFrame(const FrameBuffer& frame) {
+  const int width = client_width_ < kFrameWidth ? client_width_ : kFrameWidth;
+  const int height = client_height_ < kFrameHeight ? client_height_ : kFrameHeight;
+  if (width <= 0 || height <= 0) return;
+  rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  FrameToRgba(frame, width, height, rgba_.data());
+  PagePresent(rgba_.data(), width, height);
+}
+
+void WebPlatform::SetTitle(const std::string& title) {
+  PageSetTitle(title.c_str());
+}
+
+void WebPlatform::SetClientSize(int width, int height) {
+  client_width_ = width;
+  client_height_ = height;
+  PageSetClientSize(width, height);
+}
+
+void WebPlatform::MenusChanged() {
+  if (!main_menu_ || !popup_menu_) return;
+  // The context menu is the first submenu of its resource.
+  const Menu empty;
+  const Menu& popup = popup_menu_->items.empty() ? empty : popup_menu_->items.front().submenu;
+  PageSetMenus(MenuJson(*main_menu_).c_str(), MenuJson(popup).c_str());
+}
+
+std::optional<int> WebPlatform::TrackContextMenu(int client_x, int client_y) {
+  MenusChanged();
+  const int command = PageTrackContextMenu(client_x, client_y);
+  AfterModal();
+  if (command <= 0) return std::nullopt;
+  return command;
+}
+
+BoxAnswer WebPlatform::ShowMessageBox(const MessageBoxRequest& request) {
+  const int answer =
+      PageMessageBox(request.text.c_str(), request.caption.c_str(), static_cast<int>(request.icon),
+                     static_cast<int>(request.buttons));
+  AfterModal();
+  switch (answer) {
+    case 0:
+      return BoxAnswer::Ok;
+    case 1:
+      return BoxAnswer::Cancel;
+    case 2:
+      return BoxAnswer::Yes;
+    case 3:
+      return BoxAnswer::No;
+    default:
+      return DismissedAnswer(request.buttons);
+  }
+}
+
+std::optional<std::string> WebPlatform::ShowFileDialog(const FileDialogRequest& request) {
+  std::optional<std::string> answer = TakeCString(PageFileDialog(FileRequestJson(request).c_str()));
+  AfterModal();
+  if (!answer || answer->empty()) return std::nullopt;
+  if (!request.save) return answer;
+  const char how = answer->front();
+  std::string name = answer->substr(1);
+  if (how == 'T') name = SaveFileName(name, request.default_extension);
+  if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
+  const std::string path = "/save/" + name;
+  PageSetSaveTarget(path.c_str());
+  return path;
+}
+
+void WebPlatform::RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) {
+  PageDialogView view(*this);
+  PageOpenDialog(DialogJson(dialog).c_str());
+  handler(view, DialogEvent::Init, 0, 0);
+  while (!view.ended()) {
+    const int command = PageNextDialogCommand();
+    handler(view, DialogEvent::Command, command >> 16, command & 0xFFFF);
+  }
+  PageCloseDialog();
+  AfterModal();
+}
+
+void WebPlatform::DestroyMainWindow() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  PageEnded();
+}
+
+}  // namespace wellory::web

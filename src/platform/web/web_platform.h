@@ -1,0 +1,74 @@
+// The Platform of the web page. Every call goes to the page's script
+// (Module.page); the modal ones (message boxes, file dialogs, dialogs, the
+// context menu) suspend the core through Asyncify until the page has an
+// answer, so the core's modal calls keep their shape.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "core/frame_pacer.h"
+#include "core/key_table.h"
+#include "core/menu_model.h"
+#include "core/platform.h"
+
+namespace wellory::web {
+
+class WebPlatform : public Platform {
+ public:
+  // The page's key events since the last call, applied to the key table in
+  // the order they came. Called before the core runs anything.
+  void TakeKeyEvents();
+  // The display's refresh rate as the page measured it (0: unknown).
+  void SetRefreshRate(double hz);
+  // Whether an animation callback at callback_ms (the page's clock) runs a
+  // frame: the pacer decides, except in the start-up animation, which waits
+  // for its own minimum frame time.
+  bool FrameDue(EditorMode mode, double callback_ms);
+  bool destroyed() const { return destroyed_; }
+
+  // --- Platform ---
+  ScreenSize Screen() override;
+  std::uint16_t AsyncKeyState(int virtual_key) override;
+  bool IsForeground() override;
+  std::uint32_t TimeMs() override;
+  void WaitUntil(std::uint32_t deadline_ms) override;
+  void PresentFrame(const FrameBuffer& frame) override;
+  void SetTitle(const std::string& title) override;
+  void SetClientSize(int width, int height) override;
+  void MenusChanged() override;
+  std::optional<int> TrackContextMenu(int client_x, int client_y) override;
+  BoxAnswer ShowMessageBox(const MessageBoxRequest& request) override;
+  std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) override;
+  void RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) override;
+  void DestroyMainWindow() override;
+
+  // Set by the front end once the editor exists, so menus can be rendered.
+  void SetMenus(const Menu* main_menu, const Menu* popup_menu) {
+    main_menu_ = main_menu;
+    popup_menu_ = popup_menu;
+  }
+
+ private:
+  // A modal interaction has ended: keys still down count as up until
+  // released.
+  void AfterModal();
+  bool AttractFrameDue();
+
+  KeyTable keys_;
+  FramePacer pacer_;
+  double refresh_hz_ = 0.0;  // unknown until the page has measured it
+  bool pacer_started_ = false;
+  const Menu* main_menu_ = nullptr;
+  const Menu* popup_menu_ = nullptr;
+  int client_width_ = 0;
+  int client_height_ = 0;
+  std::vector<std::uint32_t> rgba_;
+  std::optional<std::uint32_t> wait_deadline_ms_;
+  bool destroyed_ = false;
+};
+
+}  // namespace wellory::web
