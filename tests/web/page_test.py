@@ -232,7 +232,10 @@ class PageHelpers(unittest.TestCase):
 
     def load_rom_through_the_input(self, path):
         self.choose("File", LOAD_ROM)
-        self.d.find_element(By.ID, "file-input").send_keys(path)
+        chooser = self.d.find_element(By.ID, "file-input")
+        # The dialog's filter, as on the desktop; the browser adds "All files".
+        self.assertEqual(chooser.get_attribute("accept"), ".118")
+        chooser.send_keys(path)
 
 
 
@@ -556,6 +559,9 @@ class PageTest(PageHelpers):
             wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 2048, what="the download")
             with open(saved, "rb") as got, open(os.path.join(folder, "saved.118"), "rb") as want:
                 self.assertEqual(got.read(), want.read())
+            self.assertTrue(self.status_line().startswith("saved.118 | "), self.status_line())
+            self.assertIn("| saved saved.118", self.status_line())
+            self.assertFalse(self.leaving_is_questioned())
         finally:
             self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
             self.d.get("about:blank")
