@@ -324,6 +324,19 @@ class PageTest(PageHelpers):
                         ["key down RIGHT", "frame %d" % held, "key up RIGHT", "frame 3", "dump frame moved.png"])
         self.assert_canvas_equals(os.path.join(folder, "moved.png"))
 
+    def test_a_frame_runs_in_every_animation_callback(self):
+        self.open_page("?demo")
+        self.open_level(6)
+        before = self.d.execute_script("return [welloryStats.callbacks, welloryStats.frames]")
+        self.d.execute_script("return new Promise((r) => setTimeout(r, 1000))")
+        after = self.d.execute_script("return [welloryStats.callbacks, welloryStats.frames]")
+        callbacks, frames = after[0] - before[0], after[1] - before[1]
+        self.assertGreater(callbacks, 20)
+        # The pacer runs one frame per refresh: none is skipped for coming a
+        # little early, none is added.
+        self.assertLessEqual(frames, callbacks)
+        self.assertGreaterEqual(frames, callbacks - 2)
+
     def test_a_key_held_with_auto_repeat_turns_the_shape_once(self):
         self.open_page("?demo")
         self.open_level(6)
