@@ -230,11 +230,11 @@ class PageHelpers(unittest.TestCase):
         return wait_until(lambda: self.d.find_elements(
             By.CSS_SELECTOR, 'dialog.template[open][data-dialog="%d"]' % number), what="dialog %d" % number)[0]
 
-    def load_rom_through_the_input(self, path):
-        self.choose("File", LOAD_ROM)
+    def load_rom_through_the_input(self, path, command=LOAD_ROM, accept=".118"):
+        self.choose("File", command)
         chooser = self.d.find_element(By.ID, "file-input")
         # The dialog's filter, as on the desktop; the browser adds "All files".
-        self.assertEqual(chooser.get_attribute("accept"), ".118")
+        self.assertEqual(chooser.get_attribute("accept"), accept)
         chooser.send_keys(path)
 
 
@@ -605,6 +605,45 @@ class PageTest(PageHelpers):
         finally:
             self.d.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
             self.d.get("about:blank")
+
+    def test_names_in_several_scripts_load_and_save(self):
+        tool("render", "demo.118", "--grid", "--out", "grid.png")
+        tool("convert", "demo.118", "Ελληνικά €.TLD")
+        self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                               {"source": "delete Window.prototype.showSaveFilePicker; delete window.showSaveFilePicker;"})
+        try:
+            self.open_page()
+            self.load_rom_through_the_input(scratch_path("Ελληνικά €.TLD"), command=40031, accept=".TLD")
+            wait_until(lambda: self.d.title.startswith("Wellory : Level"), what="the level grid")
+            self.let_frames_pass()
+            self.assert_canvas_equals(scratch_path("grid.png"), mask=cell_rect(1))
+            self.assertTrue(self.status_line().startswith("Ελληνικά €.TLD | level select"), self.status_line())
+            self.choose("File", SAVE_TLD)
+            dialog = wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.name-dialog[open]"),
+                                what="the name dialog")[0]
+            dialog.find_element(By.CSS_SELECTOR, "input").send_keys("Кириллица 日本" + Keys.ENTER)
+            saved = os.path.join(self.d.downloads, "Кириллица 日本.TLD")
+            wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 4995, what="the download")
+            with open(saved, "rb") as got, open(scratch_path("Ελληνικά €.TLD"), "rb") as want:
+                self.assertEqual(got.read(), want.read())
+        finally:
+            self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
+            self.d.get("about:blank")
+
+    def test_alt_alone_gives_the_menu_bar_the_keyboard(self):
+        self.open_page("?demo")
+        ActionChains(self.d).send_keys(Keys.ALT).perform()
+        wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, ".menu-title.active"), what="the armed bar")
+        self.assertEqual(self.d.find_element(By.CSS_SELECTOR, ".menu-title.active").get_attribute("data-text"), "File")
+        frames = self.frames()
+        self.d.execute_script("return new Promise((r) => setTimeout(r, 150))")
+        self.assertEqual(self.frames(), frames)  # a menu loop: no frames
+        ActionChains(self.d).send_keys("h").perform()
+        self.assertTrue(self.menu_item(40059).is_displayed())
+        self.assertEqual(self.menu_item(40058).get_attribute("aria-disabled"), "true")
+        ActionChains(self.d).send_keys(Keys.ESCAPE).send_keys(Keys.ESCAPE).perform()
+        wait_until(lambda: not self.d.find_elements(By.CSS_SELECTOR, ".menu-title.active"), what="the bar to let go")
+        self.let_frames_pass()
 
     def test_a_refused_file_shows_its_warning(self):
         bad = scratch_path("short.118")
