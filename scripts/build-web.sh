@@ -6,7 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh web
 build_dir="${BUILD_DIR:-build-web}"
-emcmake cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=OFF -DWELLORY_BUILD_QT=OFF "$@" >/dev/null
+mkdir -p "$build_dir"
+if ! emcmake cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=OFF -DWELLORY_BUILD_QT=OFF "$@" \
+  >"$build_dir/configure.log" 2>&1; then
+  cat "$build_dir/configure.log" >&2
+  exit 1
+fi
 cmake --build "$build_dir" --parallel "$(nproc)"
 echo "The page is in $build_dir/site/"

@@ -59,22 +59,8 @@ screen=1280x1024
 [ "$check" = density ] && screen=1280x1600
 start_private_xvfb "$out" "$screen" || fail "Xvfb did not start"
 
-# The window manager; started again if it could not reach the new server
-# (seen once on a busy machine).
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
-for attempt in 1 2 3; do
-  # shellcheck disable=SC2046
-  env $(home_for wm) openbox >>"$out/openbox.log" 2>&1 </dev/null 9>&- &
-  wm_pid=$!
-  for _ in $(seq 100); do
-    wm_running && break
-    kill -0 "$wm_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  wm_running && break
-  sleep 0.5
-done
-wm_running || fail "openbox did not start: $(cat "$out/openbox.log")"
+# shellcheck disable=SC2046
+start_private_openbox "$out/openbox.log" $(home_for wm) || fail "openbox did not start"
 
 # In a sanitizer build, leaks inside the system's D-Bus and font libraries
 # are not the editor's; the X keyboard library hands strndup buffers without
@@ -301,12 +287,24 @@ dialog_with_title() {
   echo "$d"
 }
 
+# Waits (at most 5 s) until the editor shows N windows (the main window and
+# its open menus, each a window of its own).
+wait_windows() {
+  local n="$1" shown=0
+  for _ in $(seq 50); do
+    shown=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l || true)
+    [ "$shown" -eq "$n" ] && return 0
+    sleep 0.1
+  done
+  fail "the editor shows $shown windows, not $n"
+}
+
 # Opens the File menu's dialog with the letter KEY and waits for TITLE.
 open_file_dialog() {
   local key="$1" title="$2"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key alt+f
-  sleep 0.4
+  wait_windows 2
   xdotool key "$key"
   [ -n "$(dialog_with_title "$title")" ] || fail "no dialog '$title'"
   sleep 0.8
@@ -439,9 +437,9 @@ check_keys() {
   # Tools > Kaleidoscope > 2-Axis Mirror by Alt+T, K, X, with X (a key that
   # turns the shape) held a moment: the command acts, the key does not.
   xdotool key alt+t
-  sleep 0.4
+  wait_windows 2
   xdotool key k
-  sleep 0.4
+  wait_windows 3
   xdotool keydown x
   sleep 0.2
   xdotool keyup x

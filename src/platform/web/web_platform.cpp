@@ -2,8 +2,10 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/frame_buffer.h"
 #include "frame_rgba.h"
@@ -225,6 +227,16 @@ void WebPlatform::PresentFrame(const FrameBuffer& frame) {
   const int width = client_width_ < kFrameWidth ? client_width_ : kFrameWidth;
   const int height = client_height_ < kFrameHeight ? client_height_ : kFrameHeight;
   if (width <= 0 || height <= 0) return;
+  const bool unchanged =
+      width == shown_width_ && height == shown_height_ &&
+      shown_pixels_.size() == frame.pixels.size() &&
+      std::equal(frame.pixels.begin(), frame.pixels.end(), shown_pixels_.begin()) &&
+      std::memcmp(frame.palette.data(), shown_palette_.data(), sizeof shown_palette_) == 0;
+  if (unchanged) return;
+  shown_pixels_.assign(frame.pixels.begin(), frame.pixels.end());
+  shown_palette_ = frame.palette;
+  shown_width_ = width;
+  shown_height_ = height;
   rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   FrameToRgba(frame, width, height, rgba_.data());
   PagePresent(rgba_.data(), width, height);

@@ -362,6 +362,7 @@ function installEvents() {
   });
   $('demo-link').addEventListener('click', (event) => {
     event.preventDefault();
+    canvas.focus({ preventScroll: true });  // the keys are the editor's again
     callCore('wellory_open_demo', [], []);
   });
 }
