@@ -232,7 +232,10 @@ class PageHelpers(unittest.TestCase):
 
     def load_rom_through_the_input(self, path):
         self.choose("File", LOAD_ROM)
-        self.d.find_element(By.ID, "file-input").send_keys(path)
+        chooser = self.d.find_element(By.ID, "file-input")
+        # The dialog's filter, as on the desktop; the browser adds "All files".
+        self.assertEqual(chooser.get_attribute("accept"), ".118")
+        chooser.send_keys(path)
 
 
 
@@ -320,6 +323,19 @@ class PageTest(PageHelpers):
         folder = replay("moved", open_level_steps(scratch_path("demo.118"), 6) +
                         ["key down RIGHT", "frame %d" % held, "key up RIGHT", "frame 3", "dump frame moved.png"])
         self.assert_canvas_equals(os.path.join(folder, "moved.png"))
+
+    def test_a_frame_runs_in_every_animation_callback(self):
+        self.open_page("?demo")
+        self.open_level(6)
+        before = self.d.execute_script("return [welloryStats.callbacks, welloryStats.frames]")
+        self.d.execute_script("return new Promise((r) => setTimeout(r, 1000))")
+        after = self.d.execute_script("return [welloryStats.callbacks, welloryStats.frames]")
+        callbacks, frames = after[0] - before[0], after[1] - before[1]
+        self.assertGreater(callbacks, 20)
+        # The pacer runs one frame per refresh: none is skipped for coming a
+        # little early, none is added.
+        self.assertLessEqual(frames, callbacks)
+        self.assertGreaterEqual(frames, callbacks - 2)
 
     def test_a_key_held_with_auto_repeat_turns_the_shape_once(self):
         self.open_page("?demo")
@@ -556,6 +572,9 @@ class PageTest(PageHelpers):
             wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 2048, what="the download")
             with open(saved, "rb") as got, open(os.path.join(folder, "saved.118"), "rb") as want:
                 self.assertEqual(got.read(), want.read())
+            self.assertTrue(self.status_line().startswith("saved.118 | "), self.status_line())
+            self.assertIn("| saved saved.118", self.status_line())
+            self.assertFalse(self.leaving_is_questioned())
         finally:
             self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
             self.d.get("about:blank")

@@ -29,7 +29,7 @@ const offscreenContext = offscreen.getContext('2d', { alpha: false });
 // Figures for scripts/bench-web.sh, and for the tests the frame count at
 // which each key event reached the core's queue and each context menu
 // opened.
-const stats = { frames: 0, frameMs: [], firstFrameAt: 0, keys: [], contextMenus: [] };
+const stats = { callbacks: 0, frames: 0, frameMs: [], firstFrameAt: 0, keys: [], contextMenus: [] };
 window.welloryStats = stats;
 
 const keys = createKeys();
@@ -114,6 +114,7 @@ function onAnimationFrame(time) {
   requestAnimationFrame(onAnimationFrame);
   if (!busy) measureRefresh(time);
   if (busy || menus.isOpen()) return;
+  stats.callbacks++;
   if (waiting.length > 0) {
     runWaiting();
     return;
