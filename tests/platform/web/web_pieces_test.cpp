@@ -162,7 +162,7 @@ TEST(WebJson, MenusCarryTextsMarksGrayingAndSubmenus) {
   // Spot checks that the comparison saw what matters.
   EXPECT_EQ(page[0].at("text"), "&File");
   EXPECT_EQ(page[2].at("items")[0].at("text"), "&Flip");
-  EXPECT_EQ(page[2].at("items")[0].at("items")[1].at("command"), 40027);
+  EXPECT_EQ(page[2].at("items")[0].at("items")[1].at("command"), cmd::kFlipHorizontally);
   ExpectSameMenu(json::parse(MenuJson(MakePopupMenu())), MakePopupMenu(), "popup");
 }
 
