@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Two builds of wellory-tool side by side: the median wall time of
-# `render --grid` to PNG for each, runs interleaved so that both see the same
-# machine load, and the ratio new / old.
+# Two builds of wellory-tool side by side: `render --grid` to PNG by each,
+# runs interleaved so that both see the same machine load. Prints the median
+# wall time and the median processor time (user + system, from the child's
+# resource usage) of each, and the ratios new / old. On a loaded machine the
+# wall time is mostly waiting for a processor; the processor time is not.
 #
 # Usage: bench/render_compare.sh OLD_TOOL NEW_TOOL   (WELLORY_PROCESS_RUNS=N
 #        to change the 41 runs of each)
 set -euo pipefail
-export LC_ALL=C
 
 old="$1"
 new="$2"
@@ -15,20 +16,29 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$new" demo "$work/demo.118" >/dev/null
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-once_ms() {
-  local t0 t1
-  t0=$EPOCHREALTIME
-  "$1" render "$work/demo.118" --grid --out "$work/grid.png" >/dev/null 2>&1
-  t1=$EPOCHREALTIME
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'
-}
-for _ in $(seq "$runs"); do
-  echo "old $(once_ms "$old")"
-  echo "new $(once_ms "$new")"
-done >"$work/times"
-old_ms=$(awk '$1 == "old" { print $2 }' "$work/times" | median)
-new_ms=$(awk '$1 == "new" { print $2 }' "$work/times" | median)
-awk -v o="$old_ms" -v n="$new_ms" -v r="$runs" 'BEGIN {
-  printf "wellory-tool render --grid to PNG, median of %d interleaved runs:\n", r
-  printf "  old %.2f ms, new %.2f ms, new / old %.2fx (target <= 0.75x)\n", o, n, n / o }'
+exec python3 - "$old" "$new" "$runs" "$work" <<'PYTHON'
+import os, statistics, subprocess, sys, time
+
+old, new, runs, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+args = ["render", os.path.join(work, "demo.118"), "--grid", "--out", os.path.join(work, "grid.png")]
+
+def once(tool):
+    start = time.perf_counter()
+    child = subprocess.Popen([tool] + args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"render_compare: {tool} failed")
+    return wall * 1000, (usage.ru_utime + usage.ru_stime) * 1000
+
+times = {old: [], new: []}
+for _ in range(runs):
+    for tool in (old, new):
+        times[tool].append(once(tool))
+med = {t: (statistics.median(w for w, _ in v), statistics.median(c for _, c in v)) for t, v in times.items()}
+print(f"wellory-tool render --grid to PNG, medians of {runs} interleaved runs:")
+print(f"  wall time:      old {med[old][0]:.2f} ms, new {med[new][0]:.2f} ms, "
+      f"new / old {med[new][0] / med[old][0]:.2f}x (target <= 0.75x)")
+print(f"  processor time: old {med[old][1]:.2f} ms, new {med[new][1]:.2f} ms, "
+      f"new / old {med[new][1] / med[old][1]:.2f}x")
+PYTHON

@@ -21,7 +21,14 @@ args=(--benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=tru
 
 # Frame ratios depend on the cache: the floor is two passes over 338000
 # bytes, cheap where they fit in L2. So the machine is named with them.
-echo "machine: $(lscpu | awk -F: '/^Model name/ { gsub(/^ +/, "", $2); print $2 }'), L2 $(lscpu | awk -F: '/^L2 cache/ { gsub(/^ +/, "", $2); print $2 }')"
+lscpu | awk -F: '
+  /^Model name/ { gsub(/^ +/, "", $2); model = $2 }
+  /^CPU family/ { gsub(/^ +/, "", $2); family = $2 }
+  /^Model:/ { gsub(/^ +/, "", $2); number = $2 }
+  /^L2 cache/ { gsub(/^ +/, "", $2); l2 = $2
+    # "15 MiB (15 instances)": one instance per core
+    if (split(l2, w, /[ (]+/) >= 3 && w[3] + 0 > 0) l2 = l2 ", " w[1] / w[3] " " w[2] " per core" }
+  END { printf "machine: %s (family %s, model %s), L2 %s\n", model, family, number, l2 }'
 # Median CPU time per benchmark name, in microseconds.
 cat "$build/line.csv" "$build/frame.csv" | awk -F, '
   $1 ~ /_median"?$/ {
@@ -40,14 +47,17 @@ cat "$build/line.csv" "$build/frame.csv" | awk -F, '
     }
     floor = us["FrameFloor"]
     # Each frame against the stores of its own pixels (a bound) and against the floor.
-    split("ShapeViewFrame:ShapeViewStoresOnly:1.10:1.5 LevelSelectFrame:LevelSelectStoresOnly:1.10:2 AttractFrame:-:-:2 AttractFirstBoxFrame:-:-:2", frames, " ")
+    # The floor ratios of the two bounded frames carry no target: they follow
+    # the L2 more than the drawing.
+    split("ShapeViewFrame:ShapeViewStoresOnly:1.10:- LevelSelectFrame:LevelSelectStoresOnly:1.10:- AttractFrame:-:-:2 AttractFirstBoxFrame:-:-:2", frames, " ")
     for (i = 1; i <= 4; ++i) {
       split(frames[i], p, ":")
       if (p[2] != "-") {
-        printf "%-32s %12.2f %12.2f %7.2fx  <= %s x its stores\n", p[1] " / " p[2], us[p[1]], us[p[2]], us[p[1]] / us[p[2]], p[3]
+        printf "%-32s %12.2f %12.2f %7.2fx  <= %s x its stores\n", p[1] " / stores", us[p[1]], us[p[2]], us[p[1]] / us[p[2]], p[3]
         printf "%-32s %12.2f %12.2f %7.2fx  (the pixel stores alone: a bound)\n", p[2] " / floor", us[p[2]], floor, us[p[2]] / floor
       }
-      printf "%-32s %12.2f %12.2f %7.2fx  <= %s x floor\n", p[1] " / floor", us[p[1]], floor, us[p[1]] / floor, p[4]
+      target = p[4] == "-" ? "(no target: depends on the L2)" : "<= " p[4] " x floor"
+      printf "%-32s %12.2f %12.2f %7.2fx  %s\n", p[1] " / floor", us[p[1]], floor, us[p[1]] / floor, target
     }
   }'
 

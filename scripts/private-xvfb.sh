@@ -39,3 +39,31 @@ picture_rows() {
       /^[0-9]/ { if ($3 < 64) { if (top == "") top = $2; last = $2 } }
       END { if (top == "") exit 1; print top, last - top + 1 }'
 }
+
+# start_private_openbox LOG [ENV...]: starts Openbox on $DISPLAY (with the
+# environment settings given, a home of its own say) and waits until it
+# manages the screen; tries again if it could not reach the new server (seen
+# now and then on a busy machine). Sets wm_pid; returns 1, with the log on
+# stderr, when it does not run within three tries.
+start_private_openbox() {
+  local log="$1" attempt _
+  shift
+  for attempt in 1 2 3; do
+    env "$@" openbox >>"$log" 2>&1 </dev/null 9>&- &
+    wm_pid=$!
+    for _ in $(seq 100); do
+      openbox_running && return 0
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    openbox_running && return 0
+    kill "$wm_pid" 2>/dev/null || true
+    sleep 0.5
+  done
+  cat "$log" >&2
+  return 1
+}
+
+openbox_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null
+}

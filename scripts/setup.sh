@@ -22,7 +22,8 @@ fi
 if [ "$what" = test ]; then
   # The web page's tests drive headless Chromium through its WebDriver.
   packages+=(chromium chromium-driver python3-selenium)
-  packages+=(xvfb openbox xdotool x11-utils imagemagick clang libclang-rt-14-dev clang-format)
+  packages+=(xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick clang
+             libclang-rt-14-dev clang-format)
   # Wine (64- and 32-bit) with pinned fonts to run the Windows editor under Xvfb.
   packages+=("${release_packages[@]}" wine wine64 wine32:i386 fonts-liberation fonts-wine)
   # The checks of the release files: validators, lintian, the MIME database.

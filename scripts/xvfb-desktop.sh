@@ -60,14 +60,7 @@ screen=1280x1024
 start_private_xvfb "$out" "$screen" || fail "Xvfb did not start"
 
 # shellcheck disable=SC2046
-env $(home_for wm) openbox >"$out/openbox.log" 2>&1 </dev/null 9>&- &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wm_pid" 2>/dev/null || fail "openbox exited"
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+start_private_openbox "$out/openbox.log" $(home_for wm) || fail "openbox did not start"
 
 # In a sanitizer build, leaks inside the system's D-Bus and font libraries
 # are not the editor's; the X keyboard library hands strndup buffers without
@@ -95,7 +88,7 @@ start_wellory() {
   window=""
   for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name '^Wellory' 2>/dev/null | head -n1 || true)
-    if [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; then break; fi
+    if [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep = >/dev/null; then break; fi
     window=""
     kill -0 "$app_pid" 2>/dev/null || fail "wellory exited early"
     sleep 0.1
@@ -294,12 +287,24 @@ dialog_with_title() {
   echo "$d"
 }
 
+# Waits (at most 5 s) until the editor shows N windows (the main window and
+# its open menus, each a window of its own).
+wait_windows() {
+  local n="$1" shown=0
+  for _ in $(seq 50); do
+    shown=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l || true)
+    [ "$shown" -eq "$n" ] && return 0
+    sleep 0.1
+  done
+  fail "the editor shows $shown windows, not $n"
+}
+
 # Opens the File menu's dialog with the letter KEY and waits for TITLE.
 open_file_dialog() {
   local key="$1" title="$2"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key alt+f
-  sleep 0.4
+  wait_windows 2
   xdotool key "$key"
   [ -n "$(dialog_with_title "$title")" ] || fail "no dialog '$title'"
   sleep 0.8
@@ -432,9 +437,9 @@ check_keys() {
   # Tools > Kaleidoscope > 2-Axis Mirror by Alt+T, K, X, with X (a key that
   # turns the shape) held a moment: the command acts, the key does not.
   xdotool key alt+t
-  sleep 0.4
+  wait_windows 2
   xdotool key k
-  sleep 0.4
+  wait_windows 3
   xdotool keydown x
   sleep 0.2
   xdotool keyup x

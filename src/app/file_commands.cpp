@@ -1,13 +1,13 @@
 #include "app/file_commands.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/commands.h"
 #include "data/derived_tables.h"
+#include "data/file_names.h"
 #include "data/level_files.h"
 #include "edit/modes.h"
 
@@ -58,7 +58,7 @@ constexpr const char* kNotRom = "Not a valid Tempest ROM 118 file";
 constexpr const char* kNotTld = "Not a valid TLD file";
 
 std::string BaseName(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
+  const std::string name = Utf8FromPath(PathFromUtf8(path).filename());
   return name.empty() ? path : name;
 }
 
@@ -80,7 +80,7 @@ void TakeAsFile(Editor& editor, const std::string& path) {
 std::optional<std::vector<std::uint8_t>> ReadOrWarn(Editor& editor, const std::string& path) {
   std::vector<std::uint8_t> bytes;
   std::string error_text;
-  if (!ReadFileBytes(path, bytes, error_text)) {
+  if (!ReadFileBytes(PathFromUtf8(path), bytes, error_text)) {
     Refuse(editor, path, "Could not open \"" + path + "\"", error_text);
     return std::nullopt;
   }
@@ -131,7 +131,7 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
       kind == FileKind::Rom ? SerializeRomImage(editor.data.image)
                             : SerializeTldFile(editor.data.coords, editor.tables());
   std::string error_text;
-  if (SafeWriteFile(*path, bytes, error_text, editor.save_fault_hook)) {
+  if (SafeWriteFile(PathFromUtf8(*path), bytes, error_text, editor.save_fault_hook)) {
     TakeAsFile(editor, *path);
     editor.notice = {FileNotice::Kind::Saved, editor.file_name, "", editor.platform.TimeMs()};
     return;
@@ -159,18 +159,17 @@ void SaveTldFile(Editor& editor) {
   Save(editor, TldDialog(true), FileKind::Tld);
 }
 
-void OpenFileByPath(Editor& editor, const std::filesystem::path& path) {
-  const std::string name = path.string();
-  const auto bytes = ReadOrWarn(editor, name);
+void OpenFileByPath(Editor& editor, const std::string& path) {
+  const auto bytes = ReadOrWarn(editor, path);
   if (!bytes) return;
   FileKind kind = FileKind::Rom;
   if (!SniffFileKind(*bytes, kind)) {
     // Neither signature: refused as the kind its name suggests.
-    std::string ext = path.extension().string();
+    std::string ext = Utf8FromPath(PathFromUtf8(path).extension());
     for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     kind = ext == ".TLD" ? FileKind::Tld : FileKind::Rom;
   }
-  if (Take(editor, name, kind, *bytes)) AfterLoad(editor, name, kind, false);
+  if (Take(editor, path, kind, *bytes)) AfterLoad(editor, path, kind, false);
 }
 
 }  // namespace wellory

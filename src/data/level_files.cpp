@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "data/bit_cast.h"
+#include "data/file_names.h"
 
 namespace wellory {
 namespace {
@@ -162,22 +163,22 @@ bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>&
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) {
-    error_text =
-        "cannot open " + path.string() + ": " + (ec ? ec.message() : std::string("no such file"));
+    error_text = "cannot open " + Utf8FromPath(path) + ": " +
+                 (ec ? ec.message() : std::string("no such file"));
     return false;
   }
   if (std::filesystem::is_directory(status)) {
-    error_text = "cannot read " + path.string() + ": it is a directory";
+    error_text = "cannot read " + Utf8FromPath(path) + ": it is a directory";
     return false;
   }
   // A pipe or a device would block or never end; only plain files are read.
   if (!std::filesystem::is_regular_file(status)) {
-    error_text = "cannot read " + path.string() + ": not a regular file";
+    error_text = "cannot read " + Utf8FromPath(path) + ": not a regular file";
     return false;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error_text = "cannot open " + path.string() + ": " + ErrnoText(errno);
+    error_text = "cannot open " + Utf8FromPath(path) + ": " + ErrnoText(errno);
     return false;
   }
   std::vector<std::uint8_t> out;
@@ -190,7 +191,7 @@ bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>&
     if (got < want) break;
   }
   if (in.bad()) {
-    error_text = "cannot read " + path.string() + ": read error";
+    error_text = "cannot read " + Utf8FromPath(path) + ": read error";
     return false;
   }
   bytes = std::move(out);

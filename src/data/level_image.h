@@ -78,6 +78,10 @@ inline int NextPoint(int p) {
 inline int PreviousPoint(int p) {
   return p == 0 ? kPointCount - 1 : p - 1;
 }
+// Any whole number taken round the sixteen points: n mod 16 in 0..15.
+inline int WrapPoint(int n) {
+  return ((n % kPointCount) + kPointCount) % kPointCount;
+}
 
 // 15 for an open shape, 16 for a closed one.
 int SegmentCount(const ShapeTables& tables, int shape);

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #endif
 
+#include "data/file_names.h"
+
 namespace wellory {
 namespace {
 
@@ -50,7 +52,7 @@ std::size_t NameLimit(const fs::path& dir) {
 
 std::string TempPrefix(const fs::path& target, std::size_t name_limit) {
   const std::string mark = kTempMark;
-  std::string name = target.filename().string();
+  std::string name = Utf8FromPath(target.filename());
   const std::size_t fixed = 1 + mark.size() + kTailLength;
   const std::size_t room = name_limit > fixed ? name_limit - fixed : 0;
   if (name.size() > room) {
@@ -70,12 +72,12 @@ bool ResolveLinks(const fs::path& path, fs::path& target, std::string& error_tex
     std::error_code ec;
     if (!fs::is_symlink(fs::symlink_status(target, ec))) return true;
     if (hops == 40) {
-      error_text = "cannot write " + path.string() + ": too many levels of symbolic links";
+      error_text = "cannot write " + Utf8FromPath(path) + ": too many levels of symbolic links";
       return false;
     }
     const fs::path next = fs::read_symlink(target, ec);
     if (ec) {
-      error_text = "cannot write " + path.string() + ": " + ec.message();
+      error_text = "cannot write " + Utf8FromPath(path) + ": " + ec.message();
       return false;
     }
     target = next.is_absolute() ? next : target.parent_path() / next;
@@ -105,7 +107,7 @@ void RemoveStaleTemporaries(const fs::path& dir) {
   std::error_code ec;
   const auto now = std::chrono::system_clock::now();
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8FromPath(it->path().filename());
     if (!IsSafeWriteTemporaryName(name)) continue;
     struct stat st {};
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
@@ -141,7 +143,7 @@ bool CreateTemp(const fs::path& target, TempFile& temp, std::string& error_text)
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string tail;
     for (std::size_t i = 0; i < kTailLength; ++i) tail += kTailChars[rd() % 62];
-    const fs::path name = dir / (prefix + tail);
+    const fs::path name = dir / PathFromUtf8(prefix + tail);
     std::error_code ec;
     if (fs::exists(name, ec)) continue;
     temp.file = _wfopen(name.c_str(), L"wb");
@@ -150,7 +152,7 @@ bool CreateTemp(const fs::path& target, TempFile& temp, std::string& error_text)
       return true;
     }
   }
-  error_text = "cannot create a temporary file in " + dir.string() + ": " + ErrnoText(errno);
+  error_text = "cannot create a temporary file in " + Utf8FromPath(dir) + ": " + ErrnoText(errno);
   return false;
 #else
   const std::string templ = (dir / (prefix + "XXXXXX")).string();
@@ -158,7 +160,7 @@ bool CreateTemp(const fs::path& target, TempFile& temp, std::string& error_text)
   buf.push_back('\0');
   const int fd = ::mkstemp(buf.data());
   if (fd < 0) {
-    error_text = "cannot create a temporary file in " + dir.string() + ": " + ErrnoText(errno);
+    error_text = "cannot create a temporary file in " + Utf8FromPath(dir) + ": " + ErrnoText(errno);
     return false;
   }
   temp.path = buf.data();
@@ -174,7 +176,8 @@ bool CreateTemp(const fs::path& target, TempFile& temp, std::string& error_text)
   if (!temp.file) {
     const int err = errno;
     ::close(fd);
-    error_text = "cannot open the temporary file " + temp.path.string() + ": " + ErrnoText(err);
+    error_text =
+        "cannot open the temporary file " + Utf8FromPath(temp.path) + ": " + ErrnoText(err);
     return false;
   }
   return true;
@@ -210,18 +213,18 @@ bool SafeWriteFile(const fs::path& path, std::span<const std::uint8_t> bytes,
   std::error_code ec;
   const auto status = fs::status(target, ec);
   if (fs::is_directory(status)) {
-    error_text = "cannot write " + path.string() + ": it is a directory";
+    error_text = "cannot write " + Utf8FromPath(path) + ": it is a directory";
     return false;
   }
   if (fs::exists(status)) {
     // Renaming over the target would replace a device or pipe with a plain
     // file, and would defeat a file the user made read-only.
     if (!fs::is_regular_file(status)) {
-      error_text = "cannot write " + path.string() + ": not a regular file";
+      error_text = "cannot write " + Utf8FromPath(path) + ": not a regular file";
       return false;
     }
     if (!TargetWritable(target, status)) {
-      error_text = "cannot write " + path.string() + ": the file is read-only";
+      error_text = "cannot write " + Utf8FromPath(path) + ": the file is read-only";
       return false;
     }
   }
@@ -231,7 +234,8 @@ bool SafeWriteFile(const fs::path& path, std::span<const std::uint8_t> bytes,
 
   TempFile temp;
   if (!allowed(WriteStep::Create)) {
-    error_text = "cannot create a temporary file beside " + path.string() + ": injected failure";
+    error_text =
+        "cannot create a temporary file beside " + Utf8FromPath(path) + ": injected failure";
     return false;
   }
   if (!CreateTemp(target, temp, error_text)) return false;
@@ -239,34 +243,34 @@ bool SafeWriteFile(const fs::path& path, std::span<const std::uint8_t> bytes,
   if (!allowed(WriteStep::Write)) {
     // A write that stops part way: half the bytes reach the temporary file.
     std::fwrite(bytes.data(), 1, bytes.size() / 2, temp.file);
-    error_text = "cannot write " + path.string() + ": injected failure";
+    error_text = "cannot write " + Utf8FromPath(path) + ": injected failure";
     return false;
   }
   if (std::fwrite(bytes.data(), 1, bytes.size(), temp.file) != bytes.size()) {
-    error_text = "cannot write " + path.string() + ": " + ErrnoText(errno);
+    error_text = "cannot write " + Utf8FromPath(path) + ": " + ErrnoText(errno);
     return false;
   }
   if (!allowed(WriteStep::Flush)) {
-    error_text = "cannot flush " + path.string() + ": injected failure";
+    error_text = "cannot flush " + Utf8FromPath(path) + ": injected failure";
     return false;
   }
   if (std::fflush(temp.file) != 0 || !SyncToDisk(temp.file)) {
-    error_text = "cannot flush " + path.string() + ": " + ErrnoText(errno);
+    error_text = "cannot flush " + Utf8FromPath(path) + ": " + ErrnoText(errno);
     return false;
   }
   const int close_result = std::fclose(temp.file);
   temp.file = nullptr;
   if (close_result != 0) {
-    error_text = "cannot close " + path.string() + ": " + ErrnoText(errno);
+    error_text = "cannot close " + Utf8FromPath(path) + ": " + ErrnoText(errno);
     return false;
   }
   if (!allowed(WriteStep::Rename)) {
-    error_text = "cannot replace " + path.string() + ": injected failure";
+    error_text = "cannot replace " + Utf8FromPath(path) + ": injected failure";
     return false;
   }
   fs::rename(temp.path, target, ec);
   if (ec) {
-    error_text = "cannot replace " + path.string() + ": " + ec.message();
+    error_text = "cannot replace " + Utf8FromPath(path) + ": " + ec.message();
     return false;
   }
   temp.keep = true;

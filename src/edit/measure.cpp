@@ -5,7 +5,7 @@
 namespace wellory {
 
 SegmentMeasure MeasureSegment(const ShapeCoords& coords, int shape, int b) {
-  const int q = ((b % kPointCount) + kPointCount) % kPointCount;
+  const int q = WrapPoint(b);
   const int p = PreviousPoint(q);
   const int s = shape & 0x0F;
   const double* x = coords.shape_x[s];

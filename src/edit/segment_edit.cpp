@@ -71,7 +71,7 @@ void PollSegmentEditControls(Editor& editor, int shape) {
   }
 
   // Lay out the end point of the current segment from its length and angle.
-  const int c = ((editor.current_segment % kPointCount) + kPointCount) % kPointCount;
+  const int c = WrapPoint(editor.current_segment);
   const int k = NextPoint(c);
   double* x = editor.data.coords.shape_x[s];
   double* y = editor.data.coords.shape_y[s];

@@ -236,21 +236,21 @@ TEST(FileCommands, OpenFileByPathTakesEitherKindWithoutTheLatch) {
   Started t;
   Editor& e = t.editor;
   const auto rom = t.dir.Write("x.bin", MakeRomBytes());
-  OpenFileByPath(e, rom);
+  OpenFileByPath(e, rom.string());
   EXPECT_EQ(e.mode, EditorMode::LevelSelect);
   EXPECT_FALSE(e.mouse_latch);
   EXPECT_FALSE(t.Grayed(cmd::kSaveRom));
 
   ShapeCoords coords{};
   coords.shape_x[0][0] = 42.0;
-  OpenFileByPath(e, t.dir.Write("y.dat", MakeTldBytes(coords, ShapeTables{})));
+  OpenFileByPath(e, t.dir.Write("y.dat", MakeTldBytes(coords, ShapeTables{})).string());
   EXPECT_EQ(e.data.coords.shape_x[0][0], 42.0);
 
-  OpenFileByPath(e, t.dir.Write("z.tld", {1, 2, 3, 4}));
+  OpenFileByPath(e, t.dir.Write("z.tld", {1, 2, 3, 4}).string());
   EXPECT_EQ(t.platform.log().back(), "box warning \"Not a valid TLD file\"");
-  OpenFileByPath(e, t.dir.Write("z.118", {1, 2, 3, 4}));
+  OpenFileByPath(e, t.dir.Write("z.118", {1, 2, 3, 4}).string());
   EXPECT_EQ(t.platform.log().back(), "box warning \"Not a valid Tempest ROM 118 file\"");
-  OpenFileByPath(e, t.dir.path() / "gone");
+  OpenFileByPath(e, (t.dir.path() / "gone").string());
   EXPECT_EQ(t.platform.log().back(),
             "box warning \"Could not open \\\"" + (t.dir.path() / "gone").string() + "\\\"\"");
   EXPECT_EQ(e.data.coords.shape_x[0][0], 42.0);

@@ -84,6 +84,7 @@ class StatusReplay {
     FileKind kind = FileKind::Rom;
     EXPECT_TRUE(ParseLevelFile(rom, data, kind).ok());
     dir_.Write("关卡.TLD", SerializeTldFile(data.coords, data.image.tables));
+    dir_.Write("\xE9t\xE9.118", rom);
     dir_.Write("short.118", std::vector<std::uint8_t>(rom.begin(), rom.begin() + 10));
     std::vector<std::uint8_t> bad_level = rom;
     bad_level[kTablesOffset + offsetof(ShapeTables, level_shape) + 2] = 16;
@@ -210,6 +211,9 @@ TEST(StatusText, FileNoticesNameTheFileAndTheReason) {
       {"names in other scripts", Load("уровни.118"),
        Join({"уровни.118", "level select", kSelectKeys})},
       {"a TLD file", LoadTld("关卡.TLD"), Join({"关卡.TLD", "level select", kSelectKeys})},
+      // Latin-1 bytes: the dump stays JSON, with U+FFFD for what is no UTF-8.
+      {"a name that is no UTF-8", Load("\xE9t\xE9.118"),
+       Join({"\uFFFDt\uFFFD.118", "level select", kSelectKeys})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), r.Expand(c.status)) << c.name;
 }

@@ -409,23 +409,30 @@ class EditorWindowTest : public QObject {
     OpenLevel(*s, 1);
     const int shape = CurrentShape(*s->editor);
     auto x0 = [&] { return s->editor->data.coords.shape_x[shape][0]; };
-    // The arrow is down while the context menu opens and is closed with Esc.
+    // The arrow is down while the context menu opens and is closed with Esc:
+    // afterwards it is neither held nor pressed.
     QTest::keyPress(s->view(), Qt::Key_Right);
     ModalDriver driver;
     driver.Next([&](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, true);
     s->Click(200, 300, Qt::RightButton);
     s->Frames(1);
     QCOMPARE(driver.ran(), 1);
-    // The window system gives the window back its focus in its own time.
-    QTRY_VERIFY(s->platform.IsForeground());
-    const double after_menu = x0();
-    s->Frames(3);
-    QCOMPARE(x0(), after_menu);
-    // Released and pressed again, it moves the shape once more.
+    QCOMPARE(s->platform.AsyncKeyState(vk::kRight), std::uint16_t{0});
     QTest::keyRelease(s->view(), Qt::Key_Right);
+    // The offscreen platform may leave the closed menu as the active window
+    // in a slow run; another window in between gives the keyboard back.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    s->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    QTRY_VERIFY(s->platform.IsForeground());
+    // Released and pressed again, it moves the shape on every frame.
+    const double before = x0();
     QTest::keyPress(s->view(), Qt::Key_Right);
     s->Frames(2);
-    QCOMPARE(x0(), after_menu + 2.0);
+    QCOMPARE(x0(), before + 2.0);
     QTest::keyRelease(s->view(), Qt::Key_Right);
   }
 

@@ -104,6 +104,69 @@ class FrontEndUnits : public QObject {
     QVERIFY(k.down_by_scan_code.empty());
   }
 
+  // X11 repeats a held key as a release and a press with one timestamp, and
+  // Qt flags only some pairs as repeats. A key held through them stays down
+  // with no new press; a real release takes effect by the next frame.
+  void repeatPairsAreNoNewPress_data() {
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("queries");
+    // Events: P = press, R = release (flagged repeats: p, r), each with its
+    // timestamp; F = a frame 10 ms later (the held release comes of age);
+    // L = focus lost. Queries: Z's state at each F (H held, P pressed too,
+    // - up).
+    QTest::newRow("unflagged pairs") << "P1 F R20 P20 F R40 P40 F"
+                                     << "P H H";
+    QTest::newRow("flagged pairs") << "P1 F r20 p20 F r40 p40 F"
+                                   << "P H H";
+    QTest::newRow("mixed pairs") << "P1 F R20 P20 F r40 p40 F R60 P60 F"
+                                 << "P H H H";
+    QTest::newRow("a real release, then a press") << "P1 F R20 F P30 F"
+                                                  << "P - P";
+    QTest::newRow("released and pressed between frames") << "P1 F R20 P25 F"
+                                                         << "P P";
+    QTest::newRow("released at once by a frame") << "P1 F R20 F F"
+                                                 << "P - -";
+    QTest::newRow("focus lost with a release held") << "P1 F R20 L F P20 F"
+                                                    << "P - P";
+  }
+
+  void repeatPairsAreNoNewPress() {
+    QFETCH(QString, events);
+    QFETCH(QString, queries);
+    QtKeyboard k;
+    const KeyEventInfo z = Key(Qt::Key_Z, Qt::NoModifier, 52, true);
+    std::int64_t now_ns = 0;
+    QStringList seen;
+    for (const QString& e : events.split(' ')) {
+      const std::uint64_t ts = e.mid(1).toULongLong();
+      now_ns += 1'000'000;
+      switch (e[0].toLatin1()) {
+        case 'P':
+          TakeKeyPress(k, z, false, ts);
+          break;
+        case 'p':
+          TakeKeyPress(k, z, true, ts);
+          break;
+        case 'R':
+          HoldKeyRelease(k, z, ts, now_ns);
+          break;
+        case 'r':
+          break;  // a flagged repeat's release is not passed on
+        case 'L':
+          ReleaseEveryKey(k);
+          break;
+        case 'F': {
+          now_ns += 10'000'000;
+          ApplyHeldRelease(k, now_ns);
+          const std::uint16_t state = QueryKey(k.table, 'Z');
+          seen << (state == 0x8001 ? "P" : state == 0x8000 ? "H" : "-");
+          break;
+        }
+      }
+    }
+    QCOMPARE(seen.join(' '), queries);
+  }
+
   void dialogUnits() {
     // The 8-point dialog font of the platform: base units 6 x 13.
     const DialogBaseUnits u{6, 13};

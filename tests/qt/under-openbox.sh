@@ -31,17 +31,15 @@ export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_CACHE_HOME="$out
 # shellcheck source=scripts/private-xvfb.sh
 source "$(dirname "$0")/../../scripts/private-xvfb.sh"
 start_private_xvfb "$out" || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-openbox >"$out/openbox.log" 2>&1 </dev/null 9>&- &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wm_pid" 2>/dev/null || { echo "FAIL: openbox exited" >&2; exit 1; }
-  sleep 0.1
-done
+start_private_openbox "$out/openbox.log" || { echo "FAIL: openbox did not start" >&2; exit 1; }
 
 # In a sanitizer build, leaks inside the system's D-Bus and font libraries
-# are not the editor's.
+# are not the editor's; the X keyboard library hands strndup buffers without
+# a terminating NUL, which is valid.
 printf 'leak:libdbus-1.so\nleak:libfontconfig.so\n' >"$out/lsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$out/lsan.supp"
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 
 QT_QPA_PLATFORM=xcb "$program" "$@"

@@ -25,11 +25,21 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class IsolatedHandler(QuietHandler):
+    """Cross-origin isolation, under which the browser's clock is precise to
+    a few microseconds rather than a tenth of a millisecond."""
+
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
+
 class Site:
     """Serves a folder on 127.0.0.1 at a free port, in a thread."""
 
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
+    def __init__(self, folder, isolated=False):
+        handler = functools.partial(IsolatedHandler if isolated else QuietHandler, directory=folder)
         socketserver.TCPServer.allow_reuse_address = True
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -81,8 +91,10 @@ def start_chromium(scratch, width=900, height=1000, scale_factor=None, extra_arg
         "download.prompt_for_download": False,
     })
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    temporary = os.path.join(scratch, "tmp")
+    os.makedirs(temporary, exist_ok=True)
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_CACHE_HOME=os.path.join(home, ".cache"))
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), TMPDIR=temporary)
     service = Service(find_program("WELLORY_CHROMEDRIVER", "chromedriver"), env=env,
                       log_path=os.path.join(scratch, "chromedriver.log"))
     driver = webdriver.Chrome(options=options, service=service)

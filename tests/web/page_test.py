@@ -42,7 +42,7 @@ def cell_rect(level):
 
 
 COMPARE_JS = """
-const [dataUrl, mask, done] = arguments;
+const [dataUrl, mask, ratio, done] = arguments;
 const image = new Image();
 image.onload = () => {
   const c = document.createElement('canvas');
@@ -57,8 +57,10 @@ image.onload = () => {
   let differ = 0, first = null;
   for (let y = 0; y < h; y++) {
     for (let x = 0; x < w; x++) {
-      if (mask && x >= mask[0] && x < mask[2] && y >= mask[1] && y < mask[3]) continue;
-      const i = (y * w + x) * 4, j = (y * image.width + x) * 4;
+      const fx = Math.floor(x / ratio), fy = Math.floor(y / ratio);
+      if (mask && fx >= mask[0] && fx < mask[2] && fy >= mask[1] && fy < mask[3]) continue;
+      // Each frame pixel covers ratio x ratio device pixels.
+      const i = (y * w + x) * 4, j = (Math.floor(y / ratio) * image.width + Math.floor(x / ratio)) * 4;
       if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) {
         differ++;
         if (!first) first = [x, y, got[i], got[i + 1], got[i + 2], want[j], want[j + 1], want[j + 2]];
@@ -120,7 +122,9 @@ def tearDownModule():
         SERVER.close()
 
 
-class PageTest(unittest.TestCase):
+class PageHelpers(unittest.TestCase):
+    """Driving the page and reading it; no checks of its own."""
+
     def setUp(self):
         self.d = DRIVER
         self.d.get_log("browser")  # what earlier tests left
@@ -148,10 +152,10 @@ class PageTest(unittest.TestCase):
     def canvas(self):
         return self.d.find_element(By.ID, "screen")
 
-    def compare(self, png_path, mask=None):
+    def compare(self, png_path, mask=None, ratio=1):
         with open(png_path, "rb") as f:
             url = "data:image/png;base64," + base64.b64encode(f.read()).decode()
-        result = self.d.execute_async_script(COMPARE_JS, url, mask)
+        result = self.d.execute_async_script(COMPARE_JS, url, mask, ratio)
         self.assertNotIn("error", result)
         return result
 
@@ -226,11 +230,16 @@ class PageTest(unittest.TestCase):
         return wait_until(lambda: self.d.find_elements(
             By.CSS_SELECTOR, 'dialog.template[open][data-dialog="%d"]' % number), what="dialog %d" % number)[0]
 
-    def load_rom_through_the_input(self, path):
-        self.choose("File", LOAD_ROM)
-        self.d.find_element(By.ID, "file-input").send_keys(path)
+    def load_rom_through_the_input(self, path, command=LOAD_ROM, accept=".118"):
+        self.choose("File", command)
+        chooser = self.d.find_element(By.ID, "file-input")
+        # The dialog's filter, as on the desktop; the browser adds "All files".
+        self.assertEqual(chooser.get_attribute("accept"), accept)
+        chooser.send_keys(path)
 
-    # --- the checks ---
+
+
+class PageTest(PageHelpers):
 
     def test_page_loads_and_runs_the_start_up_animation(self):
         self.open_page()
@@ -262,6 +271,8 @@ class PageTest(unittest.TestCase):
         self.let_frames_pass()
         self.assertNotIn("?demo", self.d.current_url)
         self.assert_canvas_equals(scratch_path("grid.png"), mask=cell_rect(1))
+        # The keyboard is the editor's again, not the link's.
+        self.assertEqual(self.d.execute_script("return document.activeElement.id"), "screen")
 
     def test_a_click_on_level_6_shows_the_level(self):
         tool("render", "demo.118", "--level", "6", "--out", "level6.png")
@@ -312,6 +323,19 @@ class PageTest(unittest.TestCase):
         folder = replay("moved", open_level_steps(scratch_path("demo.118"), 6) +
                         ["key down RIGHT", "frame %d" % held, "key up RIGHT", "frame 3", "dump frame moved.png"])
         self.assert_canvas_equals(os.path.join(folder, "moved.png"))
+
+    def test_a_frame_runs_in_every_animation_callback(self):
+        self.open_page("?demo")
+        self.open_level(6)
+        before = self.d.execute_script("return [welloryStats.callbacks, welloryStats.frames]")
+        self.d.execute_script("return new Promise((r) => setTimeout(r, 1000))")
+        after = self.d.execute_script("return [welloryStats.callbacks, welloryStats.frames]")
+        callbacks, frames = after[0] - before[0], after[1] - before[1]
+        self.assertGreater(callbacks, 20)
+        # The pacer runs one frame per refresh: none is skipped for coming a
+        # little early, none is added.
+        self.assertLessEqual(frames, callbacks)
+        self.assertGreaterEqual(frames, callbacks - 2)
 
     def test_a_key_held_with_auto_repeat_turns_the_shape_once(self):
         self.open_page("?demo")
@@ -428,6 +452,23 @@ class PageTest(unittest.TestCase):
         # The line is as wide as the picture.
         self.assertEqual(self.d.find_element(By.ID, "status").size["width"], 520)
 
+    def test_edit_level_becomes_end_edit_in_both_menus(self):
+        self.open_page("?demo")
+        self.open_level(6)
+        self.choose("Edit", 40020)
+        self.let_frames_pass()
+        ActionChains(self.d).click(self.menu_title("Edit")).perform()
+        self.assertEqual(self.menu_item(40020).get_attribute("data-text"), "End Edit")
+        ActionChains(self.d).send_keys(Keys.ESCAPE).send_keys(Keys.ESCAPE).perform()
+        wait_until(lambda: not self.d.find_elements(By.CSS_SELECTOR, ".menu-popup"), what="the menu to close")
+        self.click_canvas_at(300, 200, button="right")
+        wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, ".menu-popup"), what="the context menu")
+        self.assertEqual(self.menu_item(40020).get_attribute("data-text"), "End Edit")
+        ActionChains(self.d).move_to_element(self.menu_item(40020)).click().perform()
+        self.let_frames_pass()
+        self.assertIn("level 6 shape 5, ", self.status_line())
+        self.assertNotIn("segment", self.status_line())
+
     def test_grayed_items_do_nothing(self):
         self.open_page()
         ActionChains(self.d).click(self.menu_title("File")).perform()
@@ -531,6 +572,9 @@ class PageTest(unittest.TestCase):
             wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 2048, what="the download")
             with open(saved, "rb") as got, open(os.path.join(folder, "saved.118"), "rb") as want:
                 self.assertEqual(got.read(), want.read())
+            self.assertTrue(self.status_line().startswith("saved.118 | "), self.status_line())
+            self.assertIn("| saved saved.118", self.status_line())
+            self.assertFalse(self.leaving_is_questioned())
         finally:
             self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
             self.d.get("about:blank")
@@ -562,10 +606,53 @@ class PageTest(unittest.TestCase):
             self.d.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
             self.d.get("about:blank")
 
+    def test_names_in_several_scripts_load_and_save(self):
+        tool("render", "demo.118", "--grid", "--out", "grid.png")
+        tool("convert", "demo.118", "Ελληνικά €.TLD")
+        self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                               {"source": "delete Window.prototype.showSaveFilePicker; delete window.showSaveFilePicker;"})
+        try:
+            self.open_page()
+            self.load_rom_through_the_input(scratch_path("Ελληνικά €.TLD"), command=40031, accept=".TLD")
+            wait_until(lambda: self.d.title.startswith("Wellory : Level"), what="the level grid")
+            self.let_frames_pass()
+            self.assert_canvas_equals(scratch_path("grid.png"), mask=cell_rect(1))
+            self.assertTrue(self.status_line().startswith("Ελληνικά €.TLD | level select"), self.status_line())
+            self.choose("File", SAVE_TLD)
+            dialog = wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.name-dialog[open]"),
+                                what="the name dialog")[0]
+            dialog.find_element(By.CSS_SELECTOR, "input").send_keys("Кириллица 日本" + Keys.ENTER)
+            saved = os.path.join(self.d.downloads, "Кириллица 日本.TLD")
+            wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 4995, what="the download")
+            with open(saved, "rb") as got, open(scratch_path("Ελληνικά €.TLD"), "rb") as want:
+                self.assertEqual(got.read(), want.read())
+        finally:
+            self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
+            self.d.get("about:blank")
+
+    def test_alt_alone_gives_the_menu_bar_the_keyboard(self):
+        self.open_page("?demo")
+        ActionChains(self.d).send_keys(Keys.ALT).perform()
+        wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, ".menu-title.active"), what="the armed bar")
+        self.assertEqual(self.d.find_element(By.CSS_SELECTOR, ".menu-title.active").get_attribute("data-text"), "File")
+        frames = self.frames()
+        self.d.execute_script("return new Promise((r) => setTimeout(r, 150))")
+        self.assertEqual(self.frames(), frames)  # a menu loop: no frames
+        ActionChains(self.d).send_keys("h").perform()
+        self.assertTrue(self.menu_item(40059).is_displayed())
+        self.assertEqual(self.menu_item(40058).get_attribute("aria-disabled"), "true")
+        ActionChains(self.d).send_keys(Keys.ESCAPE).send_keys(Keys.ESCAPE).perform()
+        wait_until(lambda: not self.d.find_elements(By.CSS_SELECTOR, ".menu-title.active"), what="the bar to let go")
+        self.let_frames_pass()
+
     def test_a_refused_file_shows_its_warning(self):
         bad = scratch_path("short.118")
         with open(bad, "wb") as f:
             f.write(b"\x3b\x01\xce\x3c not a whole image")
+        folder = replay("refused", ["answer open " + bad, "command %d" % LOAD_ROM, "frame", "dump state refused.json"])
+        with open(os.path.join(folder, "refused.json")) as f:
+            status = json.load(f)["status"]
+        self.assertIn("short.118: ", status)
         self.open_page()
         self.load_rom_through_the_input(bad)
         box = self.message_box()
@@ -573,6 +660,8 @@ class PageTest(unittest.TestCase):
         self.answer_box(0)
         self.let_frames_pass()
         self.assertEqual(self.d.title, "Wellory")
+        # The status line names the file and why, as the replay's does.
+        wait_until(lambda: self.status_line() == status, what="the status line " + status)
 
     def test_a_dropped_file_loads(self):
         tool("render", "demo.118", "--grid", "--out", "grid.png")
@@ -589,6 +678,10 @@ class PageTest(unittest.TestCase):
         self.choose("File", EXIT)
         box = self.message_box()
         self.assertEqual(box.find_element(By.CSS_SELECTOR, ".text").text, "Exit Wellory?")
+        # No frame runs while the core waits for the answer.
+        frames = self.frames()
+        self.d.execute_script("return new Promise((r) => setTimeout(r, 200))")
+        self.assertEqual(self.frames(), frames)
         # Cancel keeps the editor.
         self.answer_box(1)
         self.let_frames_pass()
@@ -624,6 +717,34 @@ class PageTest(unittest.TestCase):
             self.assertEqual(result["differ"], 0, result["first"])
         finally:
             self.d.set_window_size(900, 1000)
+
+
+class HighDensityScreenTest(PageHelpers):
+    """Two device pixels per CSS pixel: the canvas has twice the backing
+    pixels of its client area, each frame pixel a sharp 2 x 2 block."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = start_chromium(os.path.join(SCRATCH, "browser-dpr2"), scale_factor=2)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def setUp(self):
+        self.d = self.driver
+        self.d.get_log("browser")
+
+    def test_each_frame_pixel_is_a_block_of_device_pixels(self):
+        tool("render", "demo.118", "--level", "6", "--out", "level6.png")
+        self.open_page("?demo")
+        self.assertEqual(self.d.execute_script("return window.devicePixelRatio"), 2)
+        self.open_level(6)
+        canvas = self.canvas()
+        self.assertEqual((canvas.size["width"], canvas.size["height"]), (520, 650))
+        result = self.compare(scratch_path("level6.png"), ratio=2)
+        self.assertEqual((result["width"], result["height"]), (1040, 1300))
+        self.assertEqual(result["differ"], 0, result["first"])
 
 
 def main():

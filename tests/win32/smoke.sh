@@ -6,10 +6,16 @@
 #   BUILD_DIR     the directory holding wellory.exe and wellory_win32_tests.exe
 #   WELLORY_TOOL  the Linux wellory-tool (writes the demo ROM, renders frames)
 #
-# It runs the front end's own tests, then starts the editor on a demo ROM in
-# a Wine virtual desktop, checks the level grid on a screenshot, checks that
-# the thread idles between frames, clicks a level and compares the client
-# area with the frame wellory-tool renders, closes the window, answers
+# It runs the front end's own tests, then starts the editor in a Wine virtual
+# desktop on a demo ROM with a Japanese name given on the command line,
+# checks the level grid on a screenshot, checks that the thread idles
+# between frames, clicks a level and compares the client area with the frame
+# wellory-tool renders. Then, as a hand would on a keyboard that repeats
+# held keys: a menu item chosen with Alt and its letters, the last one held,
+# gives the frame of the command alone; Z held 1.5 s turns the shape once;
+# an arrow held a second moves it once per frame (each compared with
+# wellory-tool replay); a name with a Euro sign typed into the real Save
+# dialog saves exactly that file. Last it closes the window, answers
 # "Exit Wellory?" and checks that the program ends.
 #
 # Every run has what it uses to itself, so that runs from other checkouts,
@@ -45,6 +51,8 @@ export WINEDEBUG=-all
 # No Mono or Gecko prompt, and no menu entries written to $HOME.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEARCH WINESERVER WINELOADER
+# File names and the command line are UTF-8 on the Unix side.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 xvfb_pid=""
 desktop_pid=""
@@ -78,6 +86,8 @@ source "$(dirname "$0")/../../scripts/private-xvfb.sh"
 start_private_xvfb "$out" || fail "Xvfb did not start"
 timeout 10 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
 log "display $DISPLAY, Wine prefix $WINEPREFIX"
+# Held keys repeat after a quarter of a second, 30 times a second.
+timeout 10 xset r rate 250 30 || fail "xset cannot set the key repeat"
 
 log "making the Wine prefix"
 t0=$(date +%s)
@@ -100,19 +110,20 @@ grep -E '^[0-9]+ passed, [0-9]+ failed' "$out/frontend-tests.log"
 
 # The X tools below run with a time limit each (the waits of xdotool --sync
 # and a server that stops answering would otherwise hang the run).
-for x_tool in xdotool xwininfo import convert compare; do
+for x_tool in xdotool xwininfo import convert compare xset; do
   path=$(type -P "$x_tool") || fail "$x_tool is missing"
   eval "$x_tool() { timeout 30 '$path' \"\$@\"; }"
 done
 
 cp "$build_dir/wellory.exe" "$out/run/"
-"$tool" demo "$out/run/demo.118" >/dev/null
+demo="デモ.118"  # "demo" in Japanese
+"$tool" demo "$out/run/$demo" >/dev/null
 cd "$out/run"
 
 # The editor in a virtual desktop at least 730 pixels high: window_scale 1,
 # a 520 x 650 client area.
-log "starting wellory.exe demo.118"
-wine explorer /desktop=smoke,1024x768 wellory.exe demo.118 >"$out/wine.log" 2>&1 </dev/null 9>&- &
+log "starting wellory.exe $demo"
+wine explorer /desktop=smoke,1024x768 wellory.exe "$demo" >"$out/wine.log" 2>&1 </dev/null 9>&- &
 desktop_pid=$!
 
 window=$(timeout 40 xdotool search --sync --onlyvisible --name '^Wellory( : Level [0-9]+)?$' 2>/dev/null | head -n 1) ||
@@ -195,24 +206,130 @@ title=$(xdotool getwindowname "$window")
 xdotool click 1
 sleep 1.5
 client_shot level6
-"$tool" render demo.118 --level 6 --out "$out/level6-expected.png" >/dev/null
+"$tool" render "$demo" --level 6 --out "$out/level6-expected.png" >/dev/null
 diff=$(compare -metric AE "$out/level6.png" "$out/level6-expected.png" "$out/level6-diff.png" 2>&1 || true)
 log "level 6: $diff pixels differ from wellory-tool render --level 6"
 [ "$diff" = "0" ] || fail "the shape view of level 6 differs from the rendered frame ($diff pixels)"
 
-# The keyboard is polled: Z held down turns the shape by the angle step (a
-# tap between two polls is no press).
+# What the keys below must give, from the headless editor: level 6 opened
+# as above, then each command or key alone.
+replay_prefix() {
+  cat <<SCRIPT
+answer open "$out/run/$demo"
+command 40001
+frame
+mouse move 196 256
+mouse ldown 196 256
+frame
+mouse lup 196 256
+frame
+mouse ldown 196 256
+frame
+mouse lup 196 256
+frame 3
+command 40045
+frame 2
+dump frame $out/ref/mirror.png
+key down Z
+frame
+key up Z
+frame 2
+dump frame $out/ref/turned.png
+key down RIGHT
+SCRIPT
+}
+mkdir -p "$out/ref"
+{
+  replay_prefix
+  # The frame drawn after n moves, for n from 0 to 150.
+  for n in $(seq 0 150); do printf 'frame\ndump frame %s/ref/right-%d.png\n' "$out" "$n"; done
+} >"$out/ref/keys.replay"
+"$tool" replay "$out/ref/keys.replay" >"$out/ref/keys.log" || fail "wellory-tool replay of the keys"
+
+same_as() {  # SHOT REFERENCE: whether the two pictures are the same
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]
+}
+
 # Keys go to the X window with the input focus; a desktop closed earlier on
 # this display may have left it nowhere.
 timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-xdotool keydown z
+
+# Tools > Kaleidoscope > 2-Axis Mirror from the keyboard, X held 200 ms as a
+# hand holds it: the letters act in the menu only.
+xdotool key alt+t
 sleep 0.3
+xdotool key k
+sleep 0.3
+xdotool keydown x
+sleep 0.2
+xdotool keyup x
+sleep 0.5
+client_shot mirror
+same_as "$out/mirror.png" "$out/ref/mirror.png" ||
+  fail "Alt+T, K, X differs from 2-Axis Mirror alone (see mirror.png, ref/mirror.png)"
+log "Alt+T, K, X with X held: the frame of 2-Axis Mirror alone"
+
+# Z held past the key repeat delay is one press: one turn.
+xdotool keydown z
+sleep 1.5
 xdotool keyup z
 sleep 0.5
-client_shot level6-turned
-turned=$(compare -metric AE "$out/level6-turned.png" "$out/level6-expected.png" null: 2>&1 || true)
-log "after Z: $turned pixels differ"
-[ "$turned" != "0" ] || fail "Z did not turn the shape"
+client_shot turned
+same_as "$out/turned.png" "$out/ref/turned.png" ||
+  fail "Z held 1.5 s did not turn the shape exactly once (see turned.png, ref/turned.png)"
+log "Z held 1.5 s: one turn"
+
+# An arrow held a second moves the shape on every frame, repeats or not.
+xdotool keydown Right
+sleep 1
+xdotool keyup Right
+sleep 0.5
+client_shot moved
+moves=""
+for n in $(seq 0 150); do
+  if same_as "$out/moved.png" "$out/ref/right-$n.png"; then
+    moves=$n
+    break
+  fi
+done
+[ -n "$moves" ] || fail "Right held a second moved the shape by no whole number of frames"
+log "Right held a second: $moves moves"
+# One per frame at the display's 60 Hz, with room for a busy machine.
+[ "$moves" -ge 30 ] && [ "$moves" -le 80 ] ||
+  fail "Right held a second moved the shape $moves times, not once per frame"
+
+# File > Save ROM ... from the keyboard, and a name with a Euro sign typed
+# into the real dialog: exactly that file holds exactly the image.
+saved="aud_save_€.118"
+xdotool key alt+f
+sleep 0.3
+xdotool keydown s
+sleep 0.15
+xdotool keyup s
+dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^Save ROM 118 File$' 2>/dev/null | head -n 1) ||
+  fail "Alt+F, S opened no \"Save ROM 118 File\" dialog"
+sleep 0.5
+xdotool type --delay 60 "$saved"
+sleep 0.3
+xdotool key Return
+for _ in $(seq 50); do
+  [ -f "$out/run/$saved" ] && break
+  sleep 0.1
+done
+[ -f "$out/run/$saved" ] || {
+  ls "$out/run" >&2
+  fail "no file named $saved was saved"
+}
+{
+  replay_prefix
+  printf 'frame %d\nkey up RIGHT\nanswer save %s/ref/saved.118\ncommand 40003\n' "$moves" "$out"
+} >"$out/ref/save.replay"
+"$tool" replay "$out/ref/save.replay" >"$out/ref/save.log" || fail "wellory-tool replay of the save"
+cmp -s "$out/run/$saved" "$out/ref/saved.118" || fail "$saved holds other bytes than the image"
+sleep 0.5
+client_shot after-save
+same_as "$out/after-save.png" "$out/ref/right-$moves.png" || fail "Alt+F, S changed the shape"
+log "saved $saved through the Save dialog"
 
 # Close: Alt+F4 asks "Exit Wellory?"; OK ends the program.
 xdotool mousemove "$((cx + 260))" "$((cy + 600))"

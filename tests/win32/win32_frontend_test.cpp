@@ -25,21 +25,10 @@
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_menus.h"
 #include "platform/win32/win32_platform.h"
+#include "win32_test_support.h"
 
 namespace wellory {
 namespace {
-
-struct Checker {
-  std::string test;
-  int failures = 0;
-  void Check(bool ok, const std::string& what, int line) {
-    if (ok) return;
-    ++failures;
-    std::printf("  FAILED %s (line %d): %s\n", test.c_str(), line, what.c_str());
-  }
-};
-
-#define CHECK(c, cond, what) (c).Check((cond), (what), __LINE__)
 
 std::string Describe(const MenuItem& item) {
   if (item.separator) return "separator";
@@ -121,15 +110,6 @@ void TestMenusKeptInStep(Checker& c) {
 std::string Describe(const RECT& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
          std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
-}
-
-// Destroys a main window and takes the WM_QUIT its destruction posts, so
-// that the next test's loops do not end at once.
-void DestroyMainWindowForTest(HWND window) {
-  DestroyWindow(window);
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-  }
 }
 
 // A ROM image with the signature and nothing else, in the temp directory.
@@ -621,6 +601,9 @@ int main() {
       {"WindowSizing", TestWindowSizing},
       {"StartedWindowShowsTheModel", TestStartedWindowShowsTheModel},
       {"FramesArePaced", TestFramesArePaced},
+      {"UnicodeFileNames", TestUnicodeFileNames},
+      {"KeysFromMessages", TestKeysFromMessages},
+      {"PostedCommandsNeedAnEnabledItem", TestPostedCommandsNeedAnEnabledItem},
   };
   int passed = 0;
   int failed = 0;

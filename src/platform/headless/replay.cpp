@@ -246,7 +246,8 @@ std::string EditorStateJson(const Editor& e, const std::string& title) {
   menus["main"] = main;
   menus["popup"] = popup;
   j["menus"] = menus;
-  return j.dump(2);
+  // A file name need not be UTF-8: bytes that are not become U+FFFD.
+  return j.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 ReplayOutcome RunReplay(const ReplayScript& script, HeadlessPlatform& platform, Editor& editor,

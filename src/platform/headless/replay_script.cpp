@@ -1,101 +1,12 @@
 #include "platform/headless/replay_script.h"
 
-#include <charconv>
-#include <limits>
 #include <utility>
+
+#include "platform/headless/replay_words.h"
 
 namespace wellory {
 
 namespace {
-
-struct Word {
-  std::string text;
-  bool quoted = false;
-};
-
-// Splits one line into words; false on an unterminated quote or a bad escape.
-bool SplitLine(std::string_view line, std::vector<Word>& words, std::string& error) {
-  std::size_t i = 0;
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-  };
-  while (i < line.size()) {
-    if (blank(line[i])) {
-      ++i;
-      continue;
-    }
-    if (line[i] == '#') break;
-    Word w;
-    if (line[i] == '"') {
-      w.quoted = true;
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        const char c = line[i++];
-        if (c == '"') {
-          closed = true;
-          break;
-        }
-        if (c == '\\') {
-          if (i >= line.size() || (line[i] != '"' && line[i] != '\\')) {
-            error = "a backslash inside quotes must come before \" or \\";
-            return false;
-          }
-          w.text += line[i++];
-          continue;
-        }
-        w.text += c;
-      }
-      if (!closed) {
-        error = "the quoted text is not closed";
-        return false;
-      }
-      if (i < line.size() && !blank(line[i]) && line[i] != '#') {
-        error = "a quoted text must be followed by a blank";
-        return false;
-      }
-    } else {
-      while (i < line.size() && !blank(line[i]) && line[i] != '#') {
-        if (line[i] == '"') {
-          error = "a quote inside a word";
-          return false;
-        }
-        w.text += line[i++];
-      }
-    }
-    words.push_back(std::move(w));
-  }
-  return true;
-}
-
-bool ParseInt(const Word& w, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
-  if (w.quoted || w.text.empty()) return false;
-  std::string_view s = w.text;
-  int base = 10;
-  bool negative = false;
-  if (s.front() == '-') {
-    negative = true;
-    s.remove_prefix(1);
-  }
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  }
-  if (s.empty()) return false;
-  std::uint64_t v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-  if (ec != std::errc() || end != s.data() + s.size()) return false;
-  if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
-  const std::int64_t value =
-      negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
-  if (value < lo || value > hi) return false;
-  out = value;
-  return true;
-}
-
-bool Is(const Word& w, std::string_view keyword) {
-  return !w.quoted && w.text == keyword;
-}
 
 struct KeyName {
   const char* name;
@@ -117,11 +28,11 @@ constexpr KeyName kKeyNames[] = {
 // One line's words as its reader sees them, and the error it reports.
 class LineWords {
  public:
-  LineWords(const std::vector<Word>& words, std::string& error) : w_(words), error_(error) {}
+  LineWords(const std::vector<ReplayWord>& words, std::string& error) : w_(words), error_(error) {}
 
   std::size_t size() const { return w_.size(); }
-  const Word& operator[](std::size_t at) const { return w_[at]; }
-  bool Is(std::size_t at, std::string_view keyword) const { return wellory::Is(w_[at], keyword); }
+  const ReplayWord& operator[](std::size_t at) const { return w_[at]; }
+  bool Is(std::size_t at, std::string_view keyword) const { return IsKeyword(w_[at], keyword); }
 
   // Fails the line with this text.
   bool Fail(std::string text) {
@@ -137,7 +48,7 @@ class LineWords {
   template <typename T>
   bool Number(std::size_t at, std::int64_t lo, std::int64_t hi, const char* what, T& out) {
     std::int64_t v = 0;
-    if (!ParseInt(w_[at], lo, hi, v)) {
+    if (!ParseReplayInt(w_[at], lo, hi, v)) {
       return Fail(std::string("bad ") + what + " '" + w_[at].text + "' (" + std::to_string(lo) +
                   ".." + std::to_string(hi) + ")");
     }
@@ -167,7 +78,7 @@ class LineWords {
   }
 
  private:
-  const std::vector<Word>& w_;
+  const std::vector<ReplayWord>& w_;
   std::string& error_;
 };
 
@@ -326,7 +237,7 @@ constexpr std::pair<std::string_view, LineReader> kLineReaders[] = {
 };
 
 // Reads one line's words into a record; false with error on a bad line.
-bool ReadLine(const std::vector<Word>& words, ReplayLine& out, std::string& error) {
+bool ReadLine(const std::vector<ReplayWord>& words, ReplayLine& out, std::string& error) {
   LineWords w(words, error);
   if (words[0].quoted) return w.Fail("a line must start with a word, not quoted text");
   for (const auto& [word, read] : kLineReaders)
@@ -341,7 +252,7 @@ std::optional<int> VirtualKeyByName(std::string_view name) {
   for (const KeyName& k : kKeyNames)
     if (name == k.name) return k.code;
   std::int64_t v = 0;
-  if (ParseInt(Word{std::string(name), false}, 0, 255, v)) return static_cast<int>(v);
+  if (ParseReplayInt(ReplayWord{std::string(name), false}, 0, 255, v)) return static_cast<int>(v);
   return std::nullopt;
 }
 
@@ -355,9 +266,9 @@ bool ReadReplayScript(std::string_view text, ReplayScript& script, std::string& 
     const std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++line_number;
-    std::vector<Word> words;
+    std::vector<ReplayWord> words;
     std::string what;
-    if (!SplitLine(line, words, what)) {
+    if (!SplitReplayLine(line, words, what)) {
       error = "line " + std::to_string(line_number) + ": " + what;
       return false;
     }

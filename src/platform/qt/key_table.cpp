@@ -225,7 +225,27 @@ int VirtualKeyFor(const KeyEventInfo& key) {
   return MainKey(key.qt_key);
 }
 
-int TakeKeyPress(QtKeyboard& keyboard, const KeyEventInfo& key, bool auto_repeat) {
+namespace {
+
+// The same physical key (by its scan code where there is one).
+bool SameKey(const KeyEventInfo& a, const KeyEventInfo& b) {
+  if (a.native_scan_code != 0 || b.native_scan_code != 0)
+    return a.native_scan_code == b.native_scan_code;
+  return a.qt_key == b.qt_key;
+}
+
+}  // namespace
+
+int TakeKeyPress(QtKeyboard& keyboard, const KeyEventInfo& key, bool auto_repeat,
+                 std::uint64_t timestamp) {
+  if (keyboard.held_release) {
+    const HeldRelease held = *keyboard.held_release;
+    keyboard.held_release.reset();
+    if (timestamp != 0 && held.timestamp == timestamp && SameKey(held.key, key))
+      auto_repeat = true;  // the press half of a repeat: the key never went up
+    else
+      TakeKeyRelease(keyboard, held.key);
+  }
   const int vk_code = VirtualKeyFor(key);
   if (vk_code == 0) return 0;
   if (auto_repeat) {
@@ -258,9 +278,33 @@ int TakeKeyRelease(QtKeyboard& keyboard, const KeyEventInfo& key) {
   return vk_code;
 }
 
+void HoldKeyRelease(QtKeyboard& keyboard, const KeyEventInfo& key, std::uint64_t timestamp,
+                    std::int64_t now_ns) {
+  if (keyboard.held_release) {
+    const KeyEventInfo earlier = keyboard.held_release->key;
+    keyboard.held_release.reset();
+    TakeKeyRelease(keyboard, earlier);
+  }
+  // Without a timestamp no press can be matched with it.
+  if (timestamp == 0) {
+    TakeKeyRelease(keyboard, key);
+    return;
+  }
+  keyboard.held_release = HeldRelease{key, timestamp, now_ns};
+}
+
+void ApplyHeldRelease(QtKeyboard& keyboard, std::int64_t now_ns) {
+  // A release younger than that may still have its press on the way.
+  if (!keyboard.held_release || now_ns - keyboard.held_release->seen_ns < kRepeatPairNs) return;
+  const KeyEventInfo key = keyboard.held_release->key;
+  keyboard.held_release.reset();
+  TakeKeyRelease(keyboard, key);
+}
+
 void ReleaseEveryKey(QtKeyboard& keyboard) {
   ReleaseAllKeys(keyboard.table);
   keyboard.down_by_scan_code.clear();
+  keyboard.held_release.reset();
 }
 
 }  // namespace wellory::qt

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include <Qt>
 
@@ -49,18 +50,41 @@ struct KeyEventInfo {
 // its release.
 int VirtualKeyFor(const KeyEventInfo& key);
 
+// A release not yet applied: X11 repeats a held key as a release and a press
+// that carry the same timestamp, and Qt flags the pair as a repeat only when
+// the press has already arrived as it reads the release, which it often has
+// not. So a release waits until a press shows it was a repeat, or until it
+// is clear that none follows.
+struct HeldRelease {
+  KeyEventInfo key;
+  std::uint64_t timestamp = 0;  // the event's, in the window system's milliseconds
+  std::int64_t seen_ns = 0;     // when it came, on the front end's clock
+};
+
 // A Qt key event into the core's key table, remembering the virtual key
 // each physical key went down as, so that its release finds the same key
 // even when its meaning changed in between (NumLock, Shift on a digit).
 struct QtKeyboard {
   KeyTable table;
   std::map<std::uint32_t, int> down_by_scan_code;
+  std::optional<HeldRelease> held_release;
 };
 
 // A key went down (auto_repeat: the window system repeats a held key) or up.
-// Returns the virtual key it was taken as (0: none).
-int TakeKeyPress(QtKeyboard& keyboard, const KeyEventInfo& key, bool auto_repeat = false);
+// Returns the virtual key it was taken as (0: none). A press of the key of
+// the held release with its timestamp (not 0) is a repeat; any other press
+// applies the held release first.
+int TakeKeyPress(QtKeyboard& keyboard, const KeyEventInfo& key, bool auto_repeat = false,
+                 std::uint64_t timestamp = 0);
 int TakeKeyRelease(QtKeyboard& keyboard, const KeyEventInfo& key);
+// A release that may be half of a repeat: held back (a release held before
+// is applied now; one without a timestamp is applied at once).
+void HoldKeyRelease(QtKeyboard& keyboard, const KeyEventInfo& key, std::uint64_t timestamp,
+                    std::int64_t now_ns);
+// Before the core polls the keys: a held release that came at least this
+// long ago had no repeat press behind it, and is applied.
+inline constexpr std::int64_t kRepeatPairNs = 5'000'000;
+void ApplyHeldRelease(QtKeyboard& keyboard, std::int64_t now_ns);
 // Every key up: the window lost the keyboard, so no release would reach it.
 void ReleaseEveryKey(QtKeyboard& keyboard);
 

@@ -144,6 +144,7 @@ bool QtPlatform::FrameAllowed() const {
 
 bool QtPlatform::RunFrameNow() {
   if (!FrameAllowed()) return false;
+  ApplyHeldRelease(keys_, NowNs());
   CallCore([this] { RunFrame(*editor_); });
   ++frames_run_;
   return true;
@@ -183,8 +184,7 @@ void QtPlatform::OpenFile(const QString& path) {
   }
   NoteFileUsed(path);
   const QByteArray native = QFile::encodeName(path);
-  const std::filesystem::path file(
-      std::string(native.constData(), static_cast<std::size_t>(native.size())));
+  const std::string file(native.constData(), static_cast<std::size_t>(native.size()));
   CallCore([&] { OpenFileByPath(*editor_, file); });
   SyncMenus();
 }
@@ -308,7 +308,8 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   last_key_timestamp_ = key->timestamp();
   if (type == QEvent::KeyRelease) {
     // X11 repeats a held key as releases and presses; only the real one counts.
-    if (!key->isAutoRepeat()) TakeKeyRelease(keys_, InfoOf(*key));  // wherever it happens
+    if (!key->isAutoRepeat())  // wherever it happens
+      HoldKeyRelease(keys_, InfoOf(*key), key->timestamp(), NowNs());
     return false;
   }
   // Presses count while the main window has the keyboard and nothing modal
@@ -317,7 +318,7 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   if (!window_->isActiveWindow() || QApplication::activePopupWidget() ||
       QApplication::activeModalWidget())
     return false;
-  TakeKeyPress(keys_, InfoOf(*key), key->isAutoRepeat());
+  TakeKeyPress(keys_, InfoOf(*key), key->isAutoRepeat(), key->timestamp());
   return false;
 }
 

@@ -4,12 +4,14 @@
 // answer, so the core's modal calls keep their shape.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/editor.h"
+#include "core/frame_buffer.h"
 #include "core/frame_pacer.h"
 #include "core/key_table.h"
 #include "core/menu_model.h"
@@ -67,6 +69,12 @@ class WebPlatform : public Platform {
   int client_width_ = 0;
   int client_height_ = 0;
   std::vector<std::uint32_t> rgba_;
+  // The frame last handed to the page, so that an unchanged frame costs the
+  // browser no repaint.
+  std::vector<std::uint8_t> shown_pixels_;
+  std::array<PaletteEntry, 256> shown_palette_{};
+  int shown_width_ = 0;
+  int shown_height_ = 0;
   std::optional<std::uint32_t> wait_deadline_ms_;
   bool destroyed_ = false;
 };

@@ -5,22 +5,23 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
-#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/file_commands.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_text.h"
 
 namespace {
 
-// The first argument after the program's name, if any.
-std::filesystem::path FileArgument() {
+// The first argument after the program's name, if any, as UTF-8.
+std::string FileArgument() {
   int count = 0;
   LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::filesystem::path path;
-  if (args && count >= 2) path = std::filesystem::path(args[1]);
+  std::string name;
+  if (args && count >= 2) name = wellory::Utf8FromWide(args[1]);
   if (args) LocalFree(args);
-  return path;
+  return name;
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show_comma
   }
   wellory::StartWin32Editor(*app, show_command);
 
-  const std::filesystem::path file = FileArgument();
+  const std::string file = FileArgument();
   if (!file.empty()) wellory::OpenFileByPath(app->editor, file);
 
   const int exit_code = wellory::RunMainLoop(*app);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/win32/win32_text.h"
+
 namespace wellory {
 
 namespace {
@@ -194,7 +196,9 @@ BoxAnswer ShowWin32MessageBox(HWND owner, const MessageBoxRequest& request) {
       type |= MB_YESNO;
       break;
   }
-  switch (MessageBoxA(owner, request.text.c_str(), request.caption.c_str(), type)) {
+  const std::wstring text = WideFromUtf8(request.text);
+  const std::wstring caption = WideFromUtf8(request.caption);
+  switch (MessageBoxW(owner, text.c_str(), caption.c_str(), type)) {
     case IDOK:
       return BoxAnswer::Ok;
     case IDYES:

@@ -15,6 +15,7 @@
 #include "menu_resources.h"
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_menus.h"
+#include "platform/win32/win32_text.h"
 
 namespace wellory {
 
@@ -47,13 +48,22 @@ std::optional<MouseMessage> MouseMessageFor(UINT message) {
   }
 }
 
-std::filesystem::path DroppedPath(HDROP drop) {
+std::string DroppedName(HDROP drop) {
   const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
   if (length == 0) return {};
   std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
   DragQueryFileW(drop, 0, name.data(), length + 1);
   name.resize(length);
-  return std::filesystem::path(name);
+  return Utf8FromWide(name);
+}
+
+// The virtual key of a keyboard message, and whether it repeats a key that
+// was already down (bit 30 of lParam: the previous key state).
+int MessageKey(WPARAM wparam) {
+  return static_cast<int>(wparam & 0xFF);
+}
+bool IsAutoRepeat(LPARAM lparam) {
+  return (static_cast<DWORD_PTR>(lparam) & (DWORD_PTR{1} << 30)) != 0;
 }
 
 }  // namespace
@@ -148,7 +158,11 @@ ScreenSize Win32Platform::Screen() {
 }
 
 std::uint16_t Win32Platform::AsyncKeyState(int virtual_key) {
-  return static_cast<std::uint16_t>(GetAsyncKeyState(virtual_key));
+  return QueryKey(keys_, virtual_key);
+}
+
+void Win32Platform::EndModal() {
+  MaskHeldKeys(keys_);
 }
 
 bool Win32Platform::IsForeground() {
@@ -223,12 +237,15 @@ std::optional<int> Win32Platform::TrackContextMenu(int client_x, int client_y) {
   const BOOL chosen =
       TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, point.x,
                      point.y, 0, window_, nullptr);
+  EndModal();
   if (chosen <= 0) return std::nullopt;
   return static_cast<int>(chosen);
 }
 
 BoxAnswer Win32Platform::ShowMessageBox(const MessageBoxRequest& request) {
-  return ShowWin32MessageBox(window_, request);
+  const BoxAnswer answer = ShowWin32MessageBox(window_, request);
+  EndModal();
+  return answer;
 }
 
 DWORD OpenFileNameFlags(const FileDialogRequest& request) {
@@ -241,30 +258,34 @@ DWORD OpenFileNameFlags(const FileDialogRequest& request) {
 }
 
 std::optional<std::string> Win32Platform::ShowFileDialog(const FileDialogRequest& request) {
-  std::string filter = request.filter_text;
-  filter.push_back('\0');
-  filter += request.filter_pattern;
-  filter.push_back('\0');
-  filter.push_back('\0');
-  std::vector<char> name(1024, '\0');
-  OPENFILENAMEA ofn;
+  std::wstring filter = WideFromUtf8(request.filter_text);
+  filter.push_back(L'\0');
+  filter += WideFromUtf8(request.filter_pattern);
+  filter.push_back(L'\0');
+  filter.push_back(L'\0');
+  const std::wstring title = WideFromUtf8(request.title);
+  const std::wstring extension = WideFromUtf8(request.default_extension);
+  std::vector<wchar_t> name(1024, L'\0');
+  OPENFILENAMEW ofn;
   std::memset(&ofn, 0, sizeof ofn);
-  ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+  ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
   ofn.hwndOwner = window_;
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = 0;
   ofn.lpstrFile = name.data();
   ofn.nMaxFile = static_cast<DWORD>(name.size());
-  ofn.lpstrTitle = request.title.c_str();
+  ofn.lpstrTitle = title.c_str();
   ofn.Flags = OpenFileNameFlags(request);
-  ofn.lpstrDefExt = request.default_extension.empty() ? nullptr : request.default_extension.c_str();
-  const BOOL ok = request.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-  if (!ok || name[0] == '\0') return std::nullopt;
-  return std::string(name.data());
+  ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  const BOOL ok = request.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  EndModal();
+  if (!ok) return std::nullopt;
+  return FileDialogName(name.data(), name.size());
 }
 
 void Win32Platform::RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) {
   RunModalDialog(instance_, window_, dialog, handler);
+  EndModal();
 }
 
 void Win32Platform::DestroyMainWindow() {
@@ -348,8 +369,26 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
 
   switch (message) {
     case WM_COMMAND:
-      if (app->started) RunCommand(editor, static_cast<int>(LOWORD(wparam)));
+      // Only what an enabled item offers now: a command posted from
+      // elsewhere cannot reach a mode its menu is grayed in.
+      if (app->started) RunCommandIfReachable(editor, static_cast<int>(LOWORD(wparam)));
       return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      PressKey(app->platform.keys(), MessageKey(wparam), IsAutoRepeat(lparam));
+      return DefWindowProcA(window, message, wparam, lparam);
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      ReleaseKey(app->platform.keys(), MessageKey(wparam));
+      return DefWindowProcA(window, message, wparam, lparam);
+    case WM_KILLFOCUS:
+      // Releases now go elsewhere: no key may stick.
+      ReleaseAllKeys(app->platform.keys());
+      return DefWindowProcA(window, message, wparam, lparam);
+    case WM_EXITMENULOOP:
+      // The letters typed into a menu must not act on the shape.
+      app->platform.EndModal();
+      return DefWindowProcA(window, message, wparam, lparam);
     case WM_SIZE:
       // Before the editor has started the scale comes from the screen; a
       // minimised window keeps its scale (its client width is 0).
@@ -392,7 +431,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
       return 0;
     case WM_DROPFILES: {
       auto drop = reinterpret_cast<HDROP>(wparam);
-      const std::filesystem::path path = DroppedPath(drop);
+      const std::string path = DroppedName(drop);
       DragFinish(drop);
       if (app->started && !path.empty()) OpenFileByPath(editor, path);
       return 0;

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "core/editor.h"
 #include "core/frame_pacer.h"
+#include "core/key_table.h"
 #include "core/platform.h"
 
 namespace wellory {
@@ -55,6 +56,11 @@ class Win32Platform : public Platform {
   HMENU popup_menu() const { return popup_menu_; }
   // How many frames have been presented, for checking the pacing.
   std::uint64_t presented_frames() const { return presented_frames_; }
+  // The keyboard as the window's key messages left it.
+  KeyTable& keys() { return keys_; }
+  // A modal loop (menu, dialog, box, file dialog) has ended: keys still down
+  // count as up until they are released.
+  void EndModal();
   // The window is being destroyed: nothing is drawn or shown through it.
   void DetachWindow();
   // Releases the context menu; called after the loop has ended.
@@ -83,6 +89,7 @@ class Win32Platform : public Platform {
   HMENU menu_bar_ = nullptr;
   HMENU popup_menu_ = nullptr;
   std::uint64_t presented_frames_ = 0;
+  KeyTable keys_;
   std::uint64_t size_requests_ = 0;
   struct {
     BITMAPINFOHEADER header;
