@@ -139,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ReadReplayScript(text, script, error))
       for (const ReplayLine& line : script.lines) {
         if (line.kind != ReplayLine::Kind::Frame) continue;
-        if (line.a > frames_left) return 0;
-        frames_left -= line.a;
+        if (line.frames > frames_left) return 0;
+        frames_left -= line.frames;
       }
   }
 
