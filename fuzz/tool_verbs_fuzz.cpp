@@ -26,6 +26,7 @@
 #include "fuzz_check.h"
 #include "fuzz_files.h"
 #include "level_json.h"
+#include "platform/headless/replay_script.h"
 #include "run_tool.h"
 
 namespace fs = std::filesystem;
@@ -127,9 +128,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Bytes input(data + 2, data + size);
   const bool replay = form.args[0] == "replay";
   // A script names files; only names inside the scratch folder are allowed.
-  if (replay)
+  // Scripts that ask for more frames than a run has time for are skipped too.
+  if (replay) {
     for (std::uint8_t c : input)
       if (c == '/') return 0;
+    ReplayScript script;
+    std::string error;
+    const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
+    std::int64_t frames_left = 1000;
+    if (ReadReplayScript(text, script, error))
+      for (const ReplayLine& line : script.lines) {
+        if (line.kind != ReplayLine::Kind::Frame) continue;
+        if (line.frames > frames_left) return 0;
+        frames_left -= line.frames;
+      }
+  }
 
   // A fresh folder holding the demo image and the input.
   for (const auto& entry : fs::directory_iterator(g_dir)) fs::remove_all(entry.path());
@@ -176,7 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (code == 0 && form.out_name && !replay && !(options & 0x80))
     CheckWrittenFile(g_dir / form.out_name);
-  if (code == 0 && !full_stdout && form.args[0] == "export" && !form.out_name) {
+  // (An extra word may have asked for the help text instead.)
+  if (code == 0 && !full_stdout && form.args[0] == "export" && !form.out_name &&
+      !(options & 0x80)) {
     nlohmann::json j;
     std::string error;
     LevelData levels = fuzz::DemoData();

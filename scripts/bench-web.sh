@@ -5,9 +5,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh >/dev/null
-python=""
-for candidate in python3 /usr/bin/python3; do
-  if "$candidate" -c 'import selenium' 2>/dev/null; then python="$candidate"; break; fi
-done
-[ -n "$python" ] || { echo "no python3 with selenium (scripts/setup.sh test installs it)" >&2; exit 1; }
+python="$(scripts/selenium-python.sh)"
 exec "$python" bench/web/page_bench.py build-web/site "$@"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the editor as a web page into build-web/site/ (index.html,
 # wellory.js, wellory.wasm and the page's own files), with Debian's
-# emscripten. Serve that folder over http to use it (scripts/run-web.sh).
+# emscripten, warnings as errors (Debian 12's emscripten gives none; pass
+# -DWELLORY_WERROR=OFF for another). Serve that folder over http to use it
+# (scripts/run-web.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh web
 build_dir="${BUILD_DIR:-build-web}"
 mkdir -p "$build_dir"
 if ! emcmake cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=OFF -DWELLORY_BUILD_QT=OFF "$@" \
+  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=OFF -DWELLORY_BUILD_QT=OFF -DWELLORY_WERROR=ON "$@" \
   >"$build_dir/configure.log" 2>&1; then
   cat "$build_dir/configure.log" >&2
   exit 1

@@ -8,6 +8,8 @@
 #   TARGET: rom_reader tld_reader replay_script json_import ips_patch editor tool_verbs
 #           (default: all)
 #   FUZZ_FORK=N   runs each target in N processes (libFuzzer's -fork)
+#   FUZZ_TIMEOUT=S  seconds one input may take (default 20; more on a machine
+#                   so loaded that it stalls)
 # The corpora grow in BUILD_DIR/corpus/TARGET and are kept between runs;
 # crashing inputs are written to BUILD_DIR/artifacts/TARGET/.
 set -euo pipefail
@@ -45,7 +47,7 @@ for t in "${targets[@]}"; do
   seeds="$build_dir/seeds/$t"
   [ -d "$seeds" ] || seeds=""
   # shellcheck disable=SC2046
-  "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$exe" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-20}" -rss_limit_mb=2048 -print_final_stats=1 \
     $(target_options "$t") \
     "${fork[@]}" -artifact_prefix="$build_dir/artifacts/$t/" \
     "$build_dir/corpus/$t" $seeds >"$build_dir/artifacts/$t/run.log" 2>&1 &

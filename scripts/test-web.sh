@@ -6,11 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh >/dev/null
 tool="${WELLORY_TOOL:-build-ci/tools/wellory-tool/wellory-tool}"
-# The first python3 that has Selenium: Debian's, unless another comes first
-# on PATH with its own.
-python=""
-for candidate in python3 /usr/bin/python3; do
-  if "$candidate" -c 'import selenium' 2>/dev/null; then python="$candidate"; break; fi
-done
-[ -n "$python" ] || { echo "no python3 with selenium (scripts/setup.sh test installs it)" >&2; exit 1; }
+python="$(scripts/selenium-python.sh)"
 exec "$python" tests/web/page_test.py build-web/site "$tool" "$@"

@@ -91,8 +91,10 @@ def start_chromium(scratch, width=900, height=1000, scale_factor=None, extra_arg
         "download.prompt_for_download": False,
     })
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    temporary = os.path.join(scratch, "tmp")
+    os.makedirs(temporary, exist_ok=True)
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_CACHE_HOME=os.path.join(home, ".cache"))
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), TMPDIR=temporary)
     service = Service(find_program("WELLORY_CHROMEDRIVER", "chromedriver"), env=env,
                       log_path=os.path.join(scratch, "chromedriver.log"))
     driver = webdriver.Chrome(options=options, service=service)

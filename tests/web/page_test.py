@@ -230,9 +230,12 @@ class PageHelpers(unittest.TestCase):
         return wait_until(lambda: self.d.find_elements(
             By.CSS_SELECTOR, 'dialog.template[open][data-dialog="%d"]' % number), what="dialog %d" % number)[0]
 
-    def load_rom_through_the_input(self, path):
-        self.choose("File", LOAD_ROM)
-        self.d.find_element(By.ID, "file-input").send_keys(path)
+    def load_rom_through_the_input(self, path, command=LOAD_ROM, accept=".118"):
+        self.choose("File", command)
+        chooser = self.d.find_element(By.ID, "file-input")
+        # The dialog's filter, as on the desktop; the browser adds "All files".
+        self.assertEqual(chooser.get_attribute("accept"), accept)
+        chooser.send_keys(path)
 
 
 
@@ -320,6 +323,19 @@ class PageTest(PageHelpers):
         folder = replay("moved", open_level_steps(scratch_path("demo.118"), 6) +
                         ["key down RIGHT", "frame %d" % held, "key up RIGHT", "frame 3", "dump frame moved.png"])
         self.assert_canvas_equals(os.path.join(folder, "moved.png"))
+
+    def test_a_frame_runs_in_every_animation_callback(self):
+        self.open_page("?demo")
+        self.open_level(6)
+        before = self.d.execute_script("return [welloryStats.callbacks, welloryStats.frames]")
+        self.d.execute_script("return new Promise((r) => setTimeout(r, 1000))")
+        after = self.d.execute_script("return [welloryStats.callbacks, welloryStats.frames]")
+        callbacks, frames = after[0] - before[0], after[1] - before[1]
+        self.assertGreater(callbacks, 20)
+        # The pacer runs one frame per refresh: none is skipped for coming a
+        # little early, none is added.
+        self.assertLessEqual(frames, callbacks)
+        self.assertGreaterEqual(frames, callbacks - 2)
 
     def test_a_key_held_with_auto_repeat_turns_the_shape_once(self):
         self.open_page("?demo")
@@ -556,6 +572,9 @@ class PageTest(PageHelpers):
             wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 2048, what="the download")
             with open(saved, "rb") as got, open(os.path.join(folder, "saved.118"), "rb") as want:
                 self.assertEqual(got.read(), want.read())
+            self.assertTrue(self.status_line().startswith("saved.118 | "), self.status_line())
+            self.assertIn("| saved saved.118", self.status_line())
+            self.assertFalse(self.leaving_is_questioned())
         finally:
             self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
             self.d.get("about:blank")
@@ -586,6 +605,45 @@ class PageTest(PageHelpers):
         finally:
             self.d.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
             self.d.get("about:blank")
+
+    def test_names_in_several_scripts_load_and_save(self):
+        tool("render", "demo.118", "--grid", "--out", "grid.png")
+        tool("convert", "demo.118", "Ελληνικά €.TLD")
+        self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                               {"source": "delete Window.prototype.showSaveFilePicker; delete window.showSaveFilePicker;"})
+        try:
+            self.open_page()
+            self.load_rom_through_the_input(scratch_path("Ελληνικά €.TLD"), command=40031, accept=".TLD")
+            wait_until(lambda: self.d.title.startswith("Wellory : Level"), what="the level grid")
+            self.let_frames_pass()
+            self.assert_canvas_equals(scratch_path("grid.png"), mask=cell_rect(1))
+            self.assertTrue(self.status_line().startswith("Ελληνικά €.TLD | level select"), self.status_line())
+            self.choose("File", SAVE_TLD)
+            dialog = wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.name-dialog[open]"),
+                                what="the name dialog")[0]
+            dialog.find_element(By.CSS_SELECTOR, "input").send_keys("Кириллица 日本" + Keys.ENTER)
+            saved = os.path.join(self.d.downloads, "Кириллица 日本.TLD")
+            wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 4995, what="the download")
+            with open(saved, "rb") as got, open(scratch_path("Ελληνικά €.TLD"), "rb") as want:
+                self.assertEqual(got.read(), want.read())
+        finally:
+            self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
+            self.d.get("about:blank")
+
+    def test_alt_alone_gives_the_menu_bar_the_keyboard(self):
+        self.open_page("?demo")
+        ActionChains(self.d).send_keys(Keys.ALT).perform()
+        wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, ".menu-title.active"), what="the armed bar")
+        self.assertEqual(self.d.find_element(By.CSS_SELECTOR, ".menu-title.active").get_attribute("data-text"), "File")
+        frames = self.frames()
+        self.d.execute_script("return new Promise((r) => setTimeout(r, 150))")
+        self.assertEqual(self.frames(), frames)  # a menu loop: no frames
+        ActionChains(self.d).send_keys("h").perform()
+        self.assertTrue(self.menu_item(40059).is_displayed())
+        self.assertEqual(self.menu_item(40058).get_attribute("aria-disabled"), "true")
+        ActionChains(self.d).send_keys(Keys.ESCAPE).send_keys(Keys.ESCAPE).perform()
+        wait_until(lambda: not self.d.find_elements(By.CSS_SELECTOR, ".menu-title.active"), what="the bar to let go")
+        self.let_frames_pass()
 
     def test_a_refused_file_shows_its_warning(self):
         bad = scratch_path("short.118")

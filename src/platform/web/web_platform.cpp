@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "callback_pacing.h"
 #include "core/frame_buffer.h"
 #include "frame_rgba.h"
 #include "page_json.h"
@@ -174,21 +175,16 @@ void WebPlatform::AfterModal() {
 
 void WebPlatform::SetRefreshRate(double hz) {
   refresh_hz_ = hz;
-  if (pacer_started_) pacer_ = MakeFramePacer(hz, pacer_.due_ns);
+  if (pacer_started_) pacer_ = MakeFramePacer(PacerRateForCallbacks(hz), pacer_.due_ns);
 }
 
 bool WebPlatform::FrameDue(EditorMode mode, double callback_ms) {
   if (!FramesArePaced(mode)) return AttractFrameDue();
-  if (!(callback_ms >= 0.0 && callback_ms < 9.0e9)) return true;
-  // Callbacks come once per refresh, each a little early or late against
-  // the pacer's exact rhythm; half a period of slack keeps one frame per
-  // callback at the display's rate.
-  const auto now_ns = static_cast<std::int64_t>(callback_ms * 1e6);
   if (!pacer_started_) {
-    pacer_ = MakeFramePacer(refresh_hz_, now_ns);
+    pacer_ = MakeFramePacer(PacerRateForCallbacks(refresh_hz_), 0);
     pacer_started_ = true;
   }
-  return TakeFrame(pacer_, now_ns + pacer_.period_ns / 2);
+  return CallbackRunsFrame(pacer_, callback_ms);
 }
 
 bool WebPlatform::AttractFrameDue() {

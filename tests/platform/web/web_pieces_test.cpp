@@ -1,5 +1,6 @@
 // The web page's plain pieces: key names, the menus and dialogs as the page
 // receives them, the name a typed save gets, and the picture's pixels.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "callback_pacing.h"
 #include "core/command_list.h"
 #include "core/keys.h"
 #include "dialog_resources.h"
@@ -72,6 +74,59 @@ TEST(WebKeys, ThePagesMapHoldsEveryMappedKeyOnce) {
   EXPECT_FALSE(map.contains("F5"));
 }
 
+// Callbacks at a display's rate, each off the exact rhythm by a share of
+// the period (a repeating pattern, up to 0.045 early or late).
+int FramesForCallbacks(double measured_hz, double display_hz, int callbacks) {
+  const double unevenness[] = {0.045, -0.045, 0.01, -0.03, 0.04, 0.0, 0.02, -0.04};
+  FramePacer pacer = MakeFramePacer(PacerRateForCallbacks(measured_hz), 0);
+  const double period_ms = 1000.0 / display_hz;
+  int frames = 0;
+  for (int k = 0; k < callbacks; ++k) {
+    const double at = 1000.0 + (k + unevenness[k % 8]) * period_ms;
+    if (CallbackRunsFrame(pacer, at)) ++frames;
+  }
+  return frames;
+}
+
+TEST(WebPacing, OneFramePerCallbackAtTheDisplaysRateDespiteUnevenCallbacks) {
+  struct Case {
+    double measured_hz, display_hz;
+  };
+  const Case cases[] = {{60.0, 60.0},
+                        {144.0, 144.0},
+                        {240.0, 240.0},
+                        {0.0, 60.0}};  // not measured yet: a 60 Hz display
+  for (const Case& c : cases)
+    EXPECT_EQ(FramesForCallbacks(c.measured_hz, c.display_hz, 600), 600)
+        << c.measured_hz << " Hz measured, " << c.display_hz << " Hz display";
+  // The exact rate alone would lose frames to the early callbacks.
+  FramePacer exact = MakeFramePacer(60.0, 0);
+  int frames = 0;
+  for (int k = 0; k < 600; ++k)
+    if (CallbackRunsFrame(exact, 1000.0 + (k + (k % 2 == 0 ? 0.04 : -0.04)) * 1000.0 / 60.0))
+      ++frames;
+  EXPECT_LT(frames, 600);
+}
+
+TEST(WebPacing, TheRateIsATenthAboveTheCallbacksWithinWhatThePacerTakes) {
+  EXPECT_DOUBLE_EQ(PacerRateForCallbacks(60.0), 66.0);
+  EXPECT_DOUBLE_EQ(PacerRateForCallbacks(0.0), 66.0);
+  EXPECT_DOUBLE_EQ(PacerRateForCallbacks(std::nan("")), 66.0);
+  EXPECT_DOUBLE_EQ(PacerRateForCallbacks(480.0), 500.0);
+}
+
+TEST(WebPacing, APauseIsNotCaughtUpAndNoTimeRunsTheFrame) {
+  FramePacer pacer = MakeFramePacer(PacerRateForCallbacks(60.0), 0);
+  EXPECT_TRUE(CallbackRunsFrame(pacer, 1000.0));
+  EXPECT_TRUE(CallbackRunsFrame(pacer, 1016.7));
+  // Half a second without callbacks (a modal, a hidden tab): the next runs,
+  // and the one after it a refresh later, not at once.
+  EXPECT_TRUE(CallbackRunsFrame(pacer, 1516.7));
+  EXPECT_FALSE(CallbackRunsFrame(pacer, 1520.0));
+  EXPECT_TRUE(CallbackRunsFrame(pacer, 1533.4));
+  EXPECT_TRUE(CallbackRunsFrame(pacer, std::nan("")));
+}
+
 TEST(WebJson, StringsKeepUtf8AndEscapeWhatJsonMust) {
   EXPECT_EQ(JsonString("plain"), "\"plain\"");
   EXPECT_EQ(JsonString("say \"hi\" \\ now"), "\"say \\\"hi\\\" \\\\ now\"");
@@ -107,7 +162,7 @@ TEST(WebJson, MenusCarryTextsMarksGrayingAndSubmenus) {
   // Spot checks that the comparison saw what matters.
   EXPECT_EQ(page[0].at("text"), "&File");
   EXPECT_EQ(page[2].at("items")[0].at("text"), "&Flip");
-  EXPECT_EQ(page[2].at("items")[0].at("items")[1].at("command"), 40027);
+  EXPECT_EQ(page[2].at("items")[0].at("items")[1].at("command"), cmd::kFlipHorizontally);
   ExpectSameMenu(json::parse(MenuJson(MakePopupMenu())), MakePopupMenu(), "popup");
 }
 

@@ -25,11 +25,10 @@ let lastFrame = null;   // { pointer, width, height } of the picture shown
 const offscreen = document.createElement('canvas');
 const offscreenContext = offscreen.getContext('2d', { alpha: false });
 
-// Figures for scripts/bench-web.sh.
 // Figures for scripts/bench-web.sh, and for the tests the frame count at
 // which each key event reached the core's queue and each context menu
 // opened.
-const stats = { frames: 0, frameMs: [], firstFrameAt: 0, keys: [], contextMenus: [] };
+const stats = { callbacks: 0, frames: 0, frameMs: [], firstFrameAt: 0, keys: [], contextMenus: [] };
 window.welloryStats = stats;
 
 const keys = createKeys();
@@ -49,12 +48,9 @@ const menus = createMenus({
 
 // --- calls into the core ---
 
-function callCore(name, types, args) {
-  if (ended) return;
-  if (busy || menus.isOpen()) {
-    waiting.push([name, types, args]);
-    return;
-  }
+// One call into the core; resolves with its result once it, and what the
+// page does after it, is over.
+function enter(name, types, args) {
   busy = true;
   let result;
   try {
@@ -62,12 +58,20 @@ function callCore(name, types, args) {
   } catch (error) {
     busy = false;
     console.error(error);
-    return;
+    return Promise.resolve(0);
   }
   return Promise.resolve(result).then(afterCore, (error) => {
     busy = false;
     console.error(error);
+    return 0;
   });
+}
+
+// A call that waits its turn when the core is busy or a menu is open.
+function callCore(name, types, args) {
+  if (ended) return;
+  if (busy || menus.isOpen()) waiting.push([name, types, args]);
+  else enter(name, types, args);
 }
 
 async function afterCore(result) {
@@ -79,12 +83,12 @@ async function afterCore(result) {
     fit();
   }
   readStatus();
-  if (waiting.length > 0 && !menus.isOpen()) callCore(...waiting.shift());
+  runWaiting();
   return result;
 }
 
 function runWaiting() {
-  if (!busy && waiting.length > 0 && !menus.isOpen()) callCore(...waiting.shift());
+  if (!busy && waiting.length > 0 && !menus.isOpen()) enter(...waiting.shift());
 }
 
 // The status line's text and its changed mark, as the core words them.
@@ -114,31 +118,17 @@ function onAnimationFrame(time) {
   requestAnimationFrame(onAnimationFrame);
   if (!busy) measureRefresh(time);
   if (busy || menus.isOpen()) return;
+  stats.callbacks++;
   if (waiting.length > 0) {
     runWaiting();
     return;
   }
   const started = performance.now();
-  busy = true;
-  let ran;
-  try {
-    ran = module.ccall('wellory_tick', 'number', ['number'], [time], { async: true });
-  } catch (error) {
-    busy = false;
-    console.error(error);
-    return;
-  }
-  Promise.resolve(ran).then((didRun) => {
-    if (didRun) {
-      const took = performance.now() - started;
-      stats.frames++;
-      if (stats.frames === 1) stats.firstFrameAt = performance.now();
-      if (stats.frameMs.length < 10000) stats.frameMs.push(took);
-    }
-    return afterCore(didRun);
-  }, (error) => {
-    busy = false;
-    console.error(error);
+  enter('wellory_tick', ['number'], [time]).then((ran) => {
+    if (!ran) return;
+    stats.frames++;
+    if (stats.frames === 1) stats.firstFrameAt = performance.now();
+    if (stats.frameMs.length < 10000) stats.frameMs.push(performance.now() - started);
   });
 }
 

@@ -279,7 +279,7 @@ export function createMenus(env) {
     } else if (key === 'ArrowLeft') {
       if (level > 0) removePopups(level);
       else if (!contextDone) openBar((activeTitle + barModel.length - 1) % barModel.length, true);
-    } else if (key === 'Enter' || key === ' ') {
+    } else if (key === 'Enter') {
       if (popup.highlighted >= 0) choose(level, popup.highlighted);
     } else {
       const letter = typedLetter(event);
