@@ -67,3 +67,26 @@ start_private_openbox() {
 openbox_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null
 }
+
+# open_exit_question WINDOW [SHOT]: File > Exit by its letters in the editor's
+# WINDOW; prints the window id of the "Exit Wellory?" box, or nothing when
+# none appeared. On a busy machine the menu may open late, so the keys are
+# tried again. SHOT, if given, is a screenshot of the open File menu.
+open_exit_question() {
+  local window="$1" shot="${2:-}" box="" attempt
+  for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key alt+f
+    sleep "0.$((attempt * 3))"
+    [ "$attempt" -eq 1 ] && [ -n "$shot" ] && import -window root "$shot"
+    xdotool key x
+    for _ in $(seq 30); do
+      box=$(xdotool search --onlyvisible --name '^Wellory$' 2>/dev/null | grep -v "^$window\$" | head -n1 || true)
+      [ -n "$box" ] && break
+      sleep 0.1
+    done
+    [ -n "$box" ] && break
+    xdotool key Escape
+  done
+  echo "$box"
+}

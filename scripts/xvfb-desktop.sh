@@ -193,20 +193,8 @@ drag() {
 # Answers "Exit Wellory?" with OK through the keyboard; the editor must end
 # with status 0.
 exit_through_the_menu() {
-  local box="" attempt
-  for attempt in 1 2 3; do
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key alt+f
-    sleep "0.$((attempt * 3))"
-    xdotool key x
-    for _ in $(seq 30); do
-      box=$(xdotool search --onlyvisible --name '^Wellory$' 2>/dev/null | grep -v "^$window\$" | head -n1 || true)
-      [ -n "$box" ] && break
-      sleep 0.1
-    done
-    [ -n "$box" ] && break
-    xdotool key Escape
-  done
+  local box
+  box=$(open_exit_question "$window")
   [ -n "$box" ] || fail "no exit question appeared: the editor does not respond"
   xdotool windowfocus --sync "$box" 2>/dev/null || true
   xdotool key Return

@@ -141,23 +141,8 @@ changed=$(compare -metric AE "$out/2-client.png" "$out/3-client.png" null: 2>&1 
 echo "pixels changed by holding Right: $changed"
 [ "${changed%%.*}" -gt 100 ] || fail "holding Right changed nothing"
 
-# File > Exit asks "Exit Wellory?"; OK ends the program. On a busy machine
-# the menu may open late, so the keys are tried again.
-box=""
-for attempt in 1 2 3; do
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key alt+f
-  sleep "0.$((attempt * 3))"
-  [ "$attempt" -eq 1 ] && import -window root "$out/4-file-menu.png"
-  xdotool key x
-  for _ in $(seq 30); do
-    box=$(xdotool search --onlyvisible --name '^Wellory$' 2>/dev/null | grep -v "^$window\$" | head -n1 || true)
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
-  [ -n "$box" ] && break
-  xdotool key Escape
-done
+# File > Exit asks "Exit Wellory?"; OK ends the program.
+box=$(open_exit_question "$window" "$out/4-file-menu.png")
 [ -n "$box" ] || fail "no exit question appeared"
 sleep 0.3
 import -window root "$out/5-exit-question.png"
