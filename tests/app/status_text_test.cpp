@@ -10,12 +10,15 @@
 #include "app/status_text.h"
 #include "data/level_files.h"
 #include "platform/headless/replay.h"
+#include "support/script_words.h"
 #include "support/test_editor.h"
 
 namespace wellory {
 namespace {
 
+using testing::Cell;
 using testing::MakeRomBytes;
+using testing::Q;
 using testing::ReadAll;
 using testing::ScratchDir;
 
@@ -30,19 +33,6 @@ const std::string kSegmentKeys =
 // Level 6 of the test ROM: shape 5, closed, level_scale 15, y_origin 205 and
 // eye bytes FF 20.
 const std::string kLevel6 = "level 6 shape 5, closed, level_scale 15, y_origin 205, eye -224";
-
-std::string Quoted(const std::filesystem::path& path) {
-  std::string out = "\"";
-  for (char c : path.string()) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string Cell(int level) {
-  return std::to_string(128 * (level % 4) + 68) + " " + std::to_string(128 * (level / 4) + 128);
-}
 
 // Script pieces; "@NAME" stands for the path of NAME in the scratch folder.
 std::string Load(const std::string& name) {
@@ -95,7 +85,7 @@ class StatusReplay {
   std::string StatusAfter(const std::string& steps) {
     const std::filesystem::path dump = dir_.path() / "state.json";
     const ReplayOutcome out =
-        RunReplayText(Expand(steps) + "dump state " + Quoted(dump) + "\n", nullptr);
+        RunReplayText(Expand(steps) + "dump state " + Q(dump) + "\n", nullptr);
     EXPECT_EQ(out.exit_code, kReplayOk) << out.error;
     const auto bytes = ReadAll(dump);
     return nlohmann::json::parse(std::string(bytes.begin(), bytes.end()))["status"];
@@ -107,7 +97,7 @@ class StatusReplay {
     for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
       const std::size_t end = text.find('\n', at);
       const std::string name = text.substr(at + 1, end - at - 1);
-      const std::string path = Quoted(dir_.path() / name);
+      const std::string path = Q(dir_.path() / name);
       text.replace(at, end - at, path);
       at += path.size();
     }

@@ -11,31 +11,19 @@
 
 #include "core/menu_model.h"
 #include "platform/headless/replay.h"
+#include "support/script_words.h"
 #include "support/test_editor.h"
 
 namespace wellory {
 namespace {
 
 using nlohmann::json;
+using testing::Cell;
 using testing::MakeRomBytes;
 using testing::MakeTldBytes;
+using testing::Q;
 using testing::ReadAll;
 using testing::ScratchDir;
-
-// A path as a quoted script word.
-std::string Q(const std::filesystem::path& path) {
-  std::string out = "\"";
-  for (char c : path.string()) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// Client point at the centre of level i's cell, at scale 1.
-std::string Cell(int level) {
-  return std::to_string(128 * (level % 4) + 68) + " " + std::to_string(128 * (level / 4) + 128);
-}
 
 struct Replay {
   ScratchDir dir;

@@ -7,6 +7,7 @@
 
 #include "data/level_files.h"
 #include "platform/headless/replay.h"
+#include "support/script_words.h"
 #include "support/test_editor.h"
 
 namespace wellory::testing {
@@ -20,8 +21,7 @@ class EditingReplayTest : public ::testing::Test {
  protected:
   // Loads the ROM, lets go of the mouse latch and opens a level with a click.
   std::string OpenLevelScript(int level) const {
-    const std::string cell =
-        std::to_string(128 * (level % 4) + 68) + " " + std::to_string(128 * (level / 4) + 128);
+    const std::string cell = testing::Cell(level);
     return "answer open " + Quote(rom) + "\ncommand 40001\nmouse lup 0 0\nmouse move " + cell +
            "\nframe\nmouse ldown " + cell + "\nframe\n";
   }

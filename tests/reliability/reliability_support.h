@@ -19,19 +19,10 @@
 #include "data/derived_tables.h"
 #include "data/level_files.h"
 #include "platform/headless/replay.h"
+#include "support/script_words.h"
 #include "support/test_editor.h"
 
 namespace wellory::testing {
-
-// A path as a quoted replay-script word.
-inline std::string Q(const std::filesystem::path& path) {
-  std::string out = "\"";
-  for (char c : path.string()) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
 
 // A path as the log quotes it inside a quoted message.
 inline std::string LoggedPath(const std::filesystem::path& path) {
@@ -51,11 +42,6 @@ inline std::string CouldNotSave(const std::filesystem::path& path) {
 }
 inline const std::string kNotRomLine = "box warning \"Not a valid Tempest ROM 118 file\"";
 inline const std::string kNotTldLine = "box warning \"Not a valid TLD file\"";
-
-// Client point at the centre of level i's cell, at scale 1.
-inline std::string Cell(int level) {
-  return std::to_string(128 * (level % 4) + 68) + " " + std::to_string(128 * (level / 4) + 128);
-}
 
 // One replay on a fresh editor, with its log kept.
 struct ReplayRun {
