@@ -95,6 +95,10 @@ std::string NoticeSection(const FileNotice& notice, std::uint32_t now_ms) {
       return "saved " + notice.file_name;
     case FileNotice::Kind::Failed:
       return notice.file_name + ": " + notice.reason;
+    case FileNotice::Kind::Opened:
+      // What the ROM is, for as long as a save's notice stays.
+      if (now_ms - notice.time_ms >= kSavedNoticeMs) return {};
+      return notice.reason;
   }
   return {};
 }

@@ -18,7 +18,7 @@ struct StatusSections {
   std::string file;    // base name (or "no file"), " *" while the work differs
   std::string mode;    // the mode and its values
   std::string keys;    // the mode's keys, items separated by "; "
-  std::string notice;  // "saved NAME" or "NAME: REASON"
+  std::string notice;  // "saved NAME", "NAME: REASON" or what the ROM loaded is
 };
 
 StatusSections StatusSectionsOf(const Editor& editor, std::uint32_t now_ms);

@@ -10,6 +10,7 @@
 #include "core/menu_model.h"
 #include "core/platform.h"
 #include "data/level_image.h"
+#include "data/rom_container.h"
 #include "data/safe_write.h"
 
 namespace wellory {
@@ -37,11 +38,11 @@ struct ShapeSnapshot {
 // refused or could not be read or written (the warning box keeps its own
 // text; the reason is kept here).
 struct FileNotice {
-  enum class Kind { None, Saved, Failed };
+  enum class Kind { None, Saved, Failed, Opened };
   Kind kind = Kind::None;
   std::string file_name;      // base name of the file it concerns
-  std::string reason;         // Failed: why
-  std::uint32_t time_ms = 0;  // Saved: the editor's clock at the save
+  std::string reason;         // Failed: why; Opened: what the ROM is
+  std::uint32_t time_ms = 0;  // Saved, Opened: the editor's clock then
 };
 
 // Mouse button flags of a mouse message's wParam.
@@ -117,9 +118,14 @@ struct Editor {
   // What the file commands leave for the status line: the file last loaded
   // or saved, the working data as they were then (only compared with, never
   // read back), and the latest file notice.
-  std::string file_name;  // base name; empty before any file
+  std::string file_name;  // base name, ": MEMBER" for an archive; empty before any file
   LevelData file_data;
   FileNotice notice;
+  // Where the ROM 118 came from, so that Save ROM writes the same container
+  // (a bare image until a ROM is loaded), and the compression library for
+  // zip archives (null: archives are refused).
+  RomSource rom_source;
+  const ZipCodec* zip_codec = BuiltInZipCodec();
   // Asked before each step of a save; empty in use. Tests and the fuzz
   // target make steps fail with it.
   WriteFaultHook save_fault_hook;

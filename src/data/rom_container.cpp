@@ -178,15 +178,17 @@ bool RomSourceForOutput(const RomSource& loaded, std::string_view extension, Rom
 }
 
 bool SerializeRomContainer(const RomSource& source, const LevelImage& image, const ZipCodec* codec,
-                           std::vector<std::uint8_t>& out, std::string& error) {
+                           std::vector<std::uint8_t>& out, std::string& error, RomSource* written) {
   const auto rom = ImageBytes(image);
   switch (source.container) {
     case RomContainer::Image:
       out.assign(rom.begin(), rom.end());
+      if (written) *written = RomSource{};
       return true;
     case RomContainer::Chip:
       out.assign(source.file.begin(), source.file.begin() + kChipRomOffset);
       out.insert(out.end(), rom.begin(), rom.end());
+      if (written) *written = {RomContainer::Chip, out, {}, {}};
       return true;
     case RomContainer::Zip:
       break;
@@ -199,15 +201,29 @@ bool SerializeRomContainer(const RomSource& source, const LevelImage& image, con
   if (!ReadZipArchive(source.file, archive, error)) return false;
   const auto it = std::find_if(archive.members.begin(), archive.members.end(),
                                [&](const ZipMember& m) { return m.name == source.member; });
-  if (it == archive.members.end()) {
+  if (it == archive.members.end() || source.member_content.size() < kImageSize) {
     error = "the archive has no member " + source.member;
     return false;
   }
   std::vector<std::uint8_t> content = source.member_content;
   std::copy(rom.begin(), rom.end(), content.end() - static_cast<std::ptrdiff_t>(kImageSize));
-  return ReplaceZipMember(source.file, archive,
-                          static_cast<std::size_t>(it - archive.members.begin()), content, *codec,
-                          out, error);
+  std::vector<std::uint8_t> made;
+  if (!ReplaceZipMember(source.file, archive,
+                        static_cast<std::size_t>(it - archive.members.begin()), content, *codec,
+                        made, error))
+    return false;
+  RomLookup check;
+  check.member = source.member;
+  check.codec = codec;
+  check.known = {};
+  FoundRom found;
+  if (!FindRom118(made, check, found).ok() || found.source.member_content != content) {
+    error = "the rewritten archive did not read back as written; nothing was saved";
+    return false;
+  }
+  out = std::move(made);
+  if (written) *written = std::move(found.source);
+  return true;
 }
 
 std::string DescribeRomContainer(const RomSource& source) {

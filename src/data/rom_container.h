@@ -72,9 +72,12 @@ bool RomSourceForOutput(const RomSource& loaded, std::string_view extension, Rom
 
 // The file's bytes with image as its ROM 118: only those 2048 bytes differ
 // from the file it came from (an archive's directory and the member's CRC
-// follow them).
+// follow them). An archive is read back before it is given out, so a fault
+// here never reaches a file. written, when given, becomes the source of the
+// bytes made, for the next save.
 bool SerializeRomContainer(const RomSource& source, const LevelImage& image, const ZipCodec* codec,
-                           std::vector<std::uint8_t>& out, std::string& error);
+                           std::vector<std::uint8_t>& out, std::string& error,
+                           RomSource* written = nullptr);
 
 // "ROM 118 image", "4 KB chip (ROM 118 in its second half)", "zip archive,
 // member 136002-235.j1 (4 KB chip, ROM 118 in its second half)".

@@ -30,6 +30,9 @@ const std::string kSegmentKeys =
     "Space: next segment; Backspace: take back; Page Up/Down: length; Z/X: turn; right button: "
     "End Edit";
 
+// What the status line says of the test ROM for 3000 ms after it is loaded.
+const std::string kEdited = "edited ROM 118";
+
 // Level 6 of the test ROM: shape 5, closed, level_scale 15, y_origin 205 and
 // eye bytes FF 20.
 const std::string kLevel6 = "level 6 shape 5, closed, level_scale 15, y_origin 205, eye -224";
@@ -123,26 +126,26 @@ TEST(StatusText, EachModeShowsItsValuesAndKeys) {
   const std::vector<StatusCase> cases = {
       {"start-up", "", Join({"no file", "start-up", kStartKeys})},
       {"loaded, nothing hovered yet", Load("levels.118"),
-       Join({"levels.118", "level select", kSelectKeys})},
+       Join({"levels.118", "level select", kSelectKeys, kEdited})},
       {"hovered", Load("levels.118") + Hover(5),
-       Join({"levels.118", "level select, level 6 shape 5", kSelectKeys})},
+       Join({"levels.118", "level select, level 6 shape 5", kSelectKeys, kEdited})},
       {"hovered and marked", Load("levels.118") + Hover(1) + Mark(1) + Hover(5),
-       Join({"levels.118", "level select, level 6 shape 5, marked level 2", kSelectKeys})},
+       Join({"levels.118", "level select, level 6 shape 5, marked level 2", kSelectKeys, kEdited})},
       {"the mark goes with the exchange", Load("levels.118") + Mark(1) + Hover(5) + Mark(5),
-       Join({"levels.118 *", "level select, level 6 shape 1", kSelectKeys})},
+       Join({"levels.118 *", "level select, level 6 shape 1", kSelectKeys, kEdited})},
       {"an open shape", Load("levels.118") + Open(3),
        Join({"levels.118", "level 4 shape 3, open, level_scale 13, y_origin 203, eye -224",
-             kViewKeys})},
-      {"shape view", Load("levels.118") + Open(5), Join({"levels.118", kLevel6, kViewKeys})},
+             kViewKeys, kEdited})},
+      {"shape view", Load("levels.118") + Open(5), Join({"levels.118", kLevel6, kViewKeys, kEdited})},
       {"segment edit", Load("levels.118") + Open(5) + "command 40020\n",
-       Join({"levels.118", kLevel6 + ", segment 1 of 15" + measure, kSegmentKeys})},
+       Join({"levels.118", kLevel6 + ", segment 1 of 15" + measure, kSegmentKeys, kEdited})},
       // Space lays the next segment out from the length and angle: a change.
       {"the next segment", Load("levels.118") + Open(5) + "command 40020\n" + kSpace,
-       Join({"levels.118 *", kLevel6 + ", segment 2 of 15" + measure, kSegmentKeys})},
+       Join({"levels.118 *", kLevel6 + ", segment 2 of 15" + measure, kSegmentKeys, kEdited})},
       {"a new shape", Load("levels.118") + Open(5) + "command 40038\n",
-       Join({"levels.118", kLevel6 + ", segment 1 of 1" + measure, kSegmentKeys})},
+       Join({"levels.118", kLevel6 + ", segment 1 of 1" + measure, kSegmentKeys, kEdited})},
       {"back to level select", Load("levels.118") + Open(5) + "key down F1\nframe\nkey up F1\n",
-       Join({"levels.118", "level select, level 6 shape 5", kSelectKeys})},
+       Join({"levels.118", "level select, level 6 shape 5", kSelectKeys, kEdited})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), c.status) << c.name;
 }
@@ -151,19 +154,19 @@ TEST(StatusText, TheMarkFollowsTheWorkAgainstTheLastLoadOrSave) {
   StatusReplay r;
   const std::string view = Load("levels.118") + Open(5);
   const std::vector<StatusCase> cases = {
-      {"after a load", view, Join({"levels.118", kLevel6, kViewKeys})},
+      {"after a load", view, Join({"levels.118", kLevel6, kViewKeys, kEdited})},
       {"display choices are no change", view + "command 40024\ncommand 40023\n",
-       Join({"levels.118", kLevel6, kViewKeys})},
-      {"after an edit", view + kTurn, Join({"levels.118 *", kLevel6, kViewKeys})},
+       Join({"levels.118", kLevel6, kViewKeys, kEdited})},
+      {"after an edit", view + kTurn, Join({"levels.118 *", kLevel6, kViewKeys, kEdited})},
       {"after a save", view + kTurn + Save("saved.118"),
        Join({"saved.118", kLevel6, kViewKeys, "saved saved.118"})},
       {"an edit after the save", view + kTurn + Save("saved.118") + kTurn,
        Join({"saved.118 *", kLevel6, kViewKeys, "saved saved.118"})},
-      {"after Undo", view + kTurn + kTurn + kUndo, Join({"levels.118", kLevel6, kViewKeys})},
+      {"after Undo", view + kTurn + kTurn + kUndo, Join({"levels.118", kLevel6, kViewKeys, kEdited})},
       {"Undo after a save differs from the save", view + kTurn + Save("saved.118") + kUndo,
        Join({"saved.118 *", kLevel6, kViewKeys, "saved saved.118"})},
       {"after a new load", view + kTurn + Load("other.118"),
-       Join({"other.118", "level select, level 6 shape 5", kSelectKeys})},
+       Join({"other.118", "level select, level 6 shape 5", kSelectKeys, kEdited})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), c.status) << c.name;
 }
@@ -192,18 +195,18 @@ TEST(StatusText, FileNoticesNameTheFileAndTheReason) {
        Join({"levels.118", select, kSelectKeys,
              "missing.118: cannot open @DIR/missing.118: No such file or directory"})},
       {"a good load clears the notice", Load("short.118") + loaded,
-       Join({"levels.118", select, kSelectKeys})},
+       Join({"levels.118", select, kSelectKeys, kEdited})},
       // The save recomputed the derived tables, which the test ROM holds
       // stale: the work now differs from the file.
       {"a save into no folder", loaded + Save("none/s.118"),
        Join({"levels.118 *", select, kSelectKeys,
              "s.118: cannot create a temporary file in @DIR/none: No such file or directory"})},
       {"names in other scripts", Load("уровни.118"),
-       Join({"уровни.118", "level select", kSelectKeys})},
+       Join({"уровни.118", "level select", kSelectKeys, kEdited})},
       {"a TLD file", LoadTld("关卡.TLD"), Join({"关卡.TLD", "level select", kSelectKeys})},
       // Latin-1 bytes: the dump stays JSON, with U+FFFD for what is no UTF-8.
       {"a name that is no UTF-8", Load("\xE9t\xE9.118"),
-       Join({"\uFFFDt\uFFFD.118", "level select", kSelectKeys})},
+       Join({"\uFFFDt\uFFFD.118", "level select", kSelectKeys, kEdited})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), r.Expand(c.status)) << c.name;
 }

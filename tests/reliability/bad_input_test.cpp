@@ -160,6 +160,12 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
   ASSERT_EQ(baseline.outcome.exit_code, 0) << baseline.outcome.error;
   ASSERT_EQ(baseline.editor.mode, EditorMode::ShapeView);
   const StateAndStatus baseline_state = SplitStatus(baseline);
+  // The refused file's notice takes the place of the good one's ("edited
+  // ROM 118", what the loaded ROM is).
+  const std::string kOpenedNotice = " | edited ROM 118";
+  std::string baseline_status = baseline_state.status;
+  ASSERT_TRUE(baseline_status.ends_with(kOpenedNotice)) << baseline_status;
+  baseline_status.resize(baseline_status.size() - kOpenedNotice.size());
 
   for (const BadInput& c : BadInputs()) {
     SCOPED_TRACE(c.name);
@@ -208,7 +214,7 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
     EXPECT_EQ(state.state, baseline_state.state);
     // The status line names the refused file after what it showed before.
     EXPECT_EQ(
-        state.status.rfind(baseline_state.status + " | " + path.filename().string() + ": ", 0), 0u)
+        state.status.rfind(baseline_status + " | " + path.filename().string() + ": ", 0), 0u)
         << state.status;
     // Nor the file.
     if (c.bytes) {

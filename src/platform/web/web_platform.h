@@ -46,6 +46,7 @@ class WebPlatform : public Platform {
   BoxAnswer ShowMessageBox(const MessageBoxRequest& request) override;
   std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) override;
   void RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) override;
+  std::optional<std::size_t> ChooseFromList(const ListChoiceRequest& request) override;
   void DestroyMainWindow() override;
 
   // Set by the front end once the editor exists, so menus can be rendered.

@@ -14,6 +14,7 @@
 #include "core/frame_buffer.h"
 #include "menu_resources.h"
 #include "platform/win32/win32_dialogs.h"
+#include "platform/win32/win32_list_choice.h"
 #include "platform/win32/win32_menus.h"
 #include "platform/win32/win32_text.h"
 
@@ -258,10 +259,17 @@ DWORD OpenFileNameFlags(const FileDialogRequest& request) {
 }
 
 std::optional<std::string> Win32Platform::ShowFileDialog(const FileDialogRequest& request) {
+  // Pairs of text and pattern, each ended by a null, then one more.
   std::wstring filter = WideFromUtf8(request.filter_text);
   filter.push_back(L'\0');
   filter += WideFromUtf8(request.filter_pattern);
   filter.push_back(L'\0');
+  for (const FileFilter& more : request.more_filters) {
+    filter += WideFromUtf8(more.text);
+    filter.push_back(L'\0');
+    filter += WideFromUtf8(more.pattern);
+    filter.push_back(L'\0');
+  }
   filter.push_back(L'\0');
   const std::wstring title = WideFromUtf8(request.title);
   const std::wstring extension = WideFromUtf8(request.default_extension);
@@ -286,6 +294,12 @@ std::optional<std::string> Win32Platform::ShowFileDialog(const FileDialogRequest
 void Win32Platform::RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) {
   RunModalDialog(instance_, window_, dialog, handler);
   EndModal();
+}
+
+std::optional<std::size_t> Win32Platform::ChooseFromList(const ListChoiceRequest& request) {
+  const std::optional<std::size_t> chosen = ChooseFromWin32List(instance_, window_, request);
+  EndModal();
+  return chosen;
 }
 
 void Win32Platform::DestroyMainWindow() {
