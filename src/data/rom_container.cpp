@@ -155,6 +155,47 @@ ReadResult ParseRomContainer(std::span<const std::uint8_t> bytes, const RomLooku
   return {};
 }
 
+ReadResult ParseAnyLevelFile(std::span<const std::uint8_t> bytes, const RomLookup& lookup,
+                             LevelData& data, FileKind& kind, RomSource& source,
+                             std::vector<std::string>* candidates) {
+  FileKind sniffed{};
+  const bool rom_container = LooksLikeZip(bytes) || IsChip118(bytes) ||
+                             FindKnownRom(bytes, lookup.known) || bytes.size() == kChipSize;
+  if (!rom_container || (SniffFileKind(bytes, sniffed) && sniffed == FileKind::Tld)) {
+    if (!lookup.member.empty()) {
+      return Refuse(ReadError::NoSuchMember,
+                    "not a zip archive, so it has no member " + lookup.member);
+    }
+    const ReadResult r = ParseLevelFile(bytes, data, kind);
+    if (r.ok() && kind == FileKind::Rom) source = RomSource{};
+    return r;
+  }
+  ReadResult r = ParseRomContainer(bytes, lookup, data.image, source, candidates);
+  if (!r.ok()) return r;
+  LoadShapeCoords(data);
+  kind = FileKind::Rom;
+  return {};
+}
+
+std::vector<std::string> MisnamedMembers(std::span<const std::uint8_t> bytes,
+                                         const RomLookup& lookup) {
+  std::vector<std::string> out;
+  ZipArchive archive;
+  std::string error;
+  if (!lookup.codec || !LooksLikeZip(bytes) || !ReadZipArchive(bytes, archive, error)) return out;
+  for (const ZipMember& m : archive.members) {
+    if (m.name.find("118") == std::string::npos) continue;
+    std::vector<std::uint8_t> content;
+    if (!ReadZipMember(bytes, m, *lookup.codec, content, error)) continue;
+    if (IsMemberImage(content) || IsChip118(content)) continue;
+    const KnownRom* known = FindKnownRom(content, lookup.known);
+    out.push_back(m.name + " is named as ROM 118 but " +
+                  (known ? "is " + std::string(known->name) + " (" + std::string(known->what) + ")"
+                         : std::string("does not hold it")));
+  }
+  return out;
+}
+
 bool RomSourceForOutput(const RomSource& loaded, std::string_view extension, RomSource& out,
                         std::string& error) {
   if (extension == ".118") {

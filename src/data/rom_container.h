@@ -63,6 +63,21 @@ ReadResult ParseRomContainer(std::span<const std::uint8_t> bytes, const RomLooku
                              LevelImage& image, RomSource& source,
                              std::vector<std::string>* candidates = nullptr);
 
+// Either kind of level file by its content: a TLD file by its header, a ROM
+// 118 in any of its containers; data as the editor holds it after loading
+// (see ParseLevelFile), source where the ROM came from. On refusal nothing
+// is touched.
+ReadResult ParseAnyLevelFile(std::span<const std::uint8_t> bytes, const RomLookup& lookup,
+                             LevelData& data, FileKind& kind, RomSource& source,
+                             std::vector<std::string>* candidates = nullptr);
+
+// The members of an archive whose name says 118 but which hold no ROM 118:
+// one line each, naming what they are when the table knows ("136002-118.k1
+// is named as ROM 118 but is 136002-119.lm1 (program ROM)"). Empty for
+// anything but a readable archive.
+std::vector<std::string> MisnamedMembers(std::span<const std::uint8_t> bytes,
+                                         const RomLookup& lookup);
+
 // Which container a save to a file with this (lower-case) extension writes:
 // ".118" the bare image; an archive's member saved under another name than
 // ".zip" its own kind (chip or image); otherwise the one it came from. A

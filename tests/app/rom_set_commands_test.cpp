@@ -40,8 +40,9 @@ struct ReplayRun {
 ReplayRun Replay(const ScratchDir& dir, const std::string& script) {
   ReplayRun run;
   const auto dump = dir.path() / "state.json";
-  const ReplayOutcome out = RunReplayText(script + "dump state " + Q(dump) + "\n",
-                                          [&](const std::string& line) { run.log.push_back(line); });
+  const ReplayOutcome out =
+      RunReplayText(script + "dump state " + Q(dump) + "\n",
+                    [&](const std::string& line) { run.log.push_back(line); });
   EXPECT_EQ(out.exit_code, kReplayOk) << out.error;
   const auto bytes = ReadAll(dump);
   run.state = nlohmann::json::parse(std::string(bytes.begin(), bytes.end()));
@@ -79,8 +80,9 @@ TEST(RomSetCommands, AMergedSetAsksForTheMemberAndSavesIntoIt) {
   const auto edited = ReadAll(dir.path() / "plain-out.118");
 
   const ReplayRun run = Replay(dir, Load(set, "136002-235.j1") + kEdit + Save(set));
-  EXPECT_TRUE(Contains(run.log, "choose \"Choose ROM 118\" \"136002-118.k1\" \"136002-235.j1\" "
-                                "\"tube-118.k1\" -> 136002-235.j1"));
+  EXPECT_TRUE(Contains(run.log,
+                       "choose \"Choose ROM 118\" \"136002-118.k1\" \"136002-235.j1\" "
+                       "\"tube-118.k1\" -> 136002-235.j1"));
   EXPECT_EQ(run.state["status"].get<std::string>().rfind("tempest.zip: 136002-235.j1 | ", 0), 0u)
       << run.state["status"];
   EXPECT_NE(run.state["status"].get<std::string>().find("saved tempest.zip: 136002-235.j1"),
@@ -118,7 +120,8 @@ TEST(RomSetCommands, CancellingTheChoiceChangesNothing) {
 TEST(RomSetCommands, AChipAndAnArchiveOpenedByPathToo) {
   ScratchDir dir;
   const auto chip = dir.Write("136002-235.j1", ChipAround(DemoRom()));
-  const auto set = dir.Write("tempest1.zip", BuildZip(SetAround(ZipEntry("136002-118.k1", DemoRom()))));
+  const auto set =
+      dir.Write("tempest1.zip", BuildZip(SetAround(ZipEntry("136002-118.k1", DemoRom()))));
   Replay(dir, Load(chip) + kEdit + Save(chip));
   const auto saved_chip = ReadAll(chip);
   ASSERT_EQ(saved_chip.size(), kChipSize);

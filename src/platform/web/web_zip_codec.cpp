@@ -14,9 +14,9 @@ namespace {
 // rest of the stream is cancelled, never inflated). *out gets a malloc'd
 // buffer of *out_size bytes (at most limit + 1). Returns 0 done, 1 too large,
 // 2 corrupt.
-EM_ASYNC_JS(int, PageInflateRaw, (const std::uint8_t* in, int in_size, int limit,
+EM_ASYNC_JS(int, PageInflateRaw, (const std::uint8_t* data, int size, int limit,
                                   std::uint8_t** out, int* out_size), {
-  const input = HEAPU8.slice(in, in + in_size);
+  const input = HEAPU8.slice(data, data + size);
   const reader = new Blob([input]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
   const chunks = [];
   let total = 0;
@@ -50,9 +50,9 @@ EM_ASYNC_JS(int, PageInflateRaw, (const std::uint8_t* in, int in_size, int limit
   return status;
 });
 
-EM_ASYNC_JS(void, PageDeflateRaw, (const std::uint8_t* in, int in_size, std::uint8_t** out,
+EM_ASYNC_JS(void, PageDeflateRaw, (const std::uint8_t* data, int size, std::uint8_t** out,
                                    int* out_size), {
-  const input = HEAPU8.slice(in, in + in_size);
+  const input = HEAPU8.slice(data, data + size);
   const packed = new Uint8Array(await new Response(
       new Blob([input]).stream().pipeThrough(new CompressionStream('deflate-raw'))).arrayBuffer());
   const ptr = _malloc(Math.max(packed.length, 1));
