@@ -36,7 +36,7 @@ source "$(dirname "$0")/../scripts/private-xvfb.sh"
 start_private_xvfb "$work" || fail "Xvfb did not start"
 
 "$tool" demo "$work/demo.118" >/dev/null
-WELLORY_MEASURE_FRAMES=1 "$wellory" "$work/demo.118" >"$work/frames.log" 2>"$work/wellory.log" &
+WELLORY_MEASURE_FRAMES=1000 "$wellory" "$work/demo.118" >"$work/frames.log" 2>"$work/wellory.log" &
 app_pid=$!
 
 window=""
