@@ -47,9 +47,7 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command 
 fi
 wellory="$build/src/platform/qt/wellory"
 tool="$build/tools/wellory-tool/wellory-tool"
-# A python3 with Pillow (Debian's, when the one on PATH lacks it).
-python=python3
-"$python" -c 'import PIL' 2>/dev/null || python=/usr/bin/python3
+python=$(scripts/pillow-python.sh)
 still=$("$python" bench/qt_cpu.py "$wellory" "$tool" "$span")
 moving=$("$python" bench/qt_cpu.py "$wellory" "$tool" "$span" moving)
 printf "%-44s %10s %12s %8s %9s  %s\n" "editor CPU at one frame per refresh (Xvfb)" "% core" "X server %" "fps" "" "target"

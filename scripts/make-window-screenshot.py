@@ -40,4 +40,4 @@ def make():
     print(shot)
 
 
-main(make)
+main(make, passed=None)
