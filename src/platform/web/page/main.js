@@ -389,4 +389,13 @@ createWellory({ page, locateFile: (name) => name }).then((instance) => {
   canvas.focus({ preventScroll: true });
   if (new URLSearchParams(window.location.search).has('demo')) callCore('wellory_open_demo', [], []);
   requestAnimationFrame(onAnimationFrame);
+  keepForOffline();
 }, (error) => console.error(error));
+
+// The page's files stay cached for use offline and as an installed app.
+function keepForOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('service-worker.js').catch((error) => {
+    console.warn('Wellory will not work offline: ' + error);
+  });
+}
