@@ -146,7 +146,12 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
                             : SerializeTldFile(editor.data.coords, editor.tables());
   SweepSaveFolder(editor, *path);
   WriteFailure failure;
-  if (SafeWriteFile(PathFromUtf8(*path), bytes, failure, editor.save_fault_hook)) {
+  bool saved = SafeWriteFile(PathFromUtf8(*path), bytes, failure, editor.save_fault_hook);
+  if (saved && !editor.platform.DeliverSavedFile(*path, failure.text)) {
+    failure.reason = failure.text;
+    saved = false;
+  }
+  if (saved) {
     TakeAsFile(editor, *path);
     editor.notice = {FileNotice::Kind::Saved, editor.file_name, "", editor.platform.TimeMs()};
     return;
