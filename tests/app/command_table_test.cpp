@@ -94,7 +94,7 @@ struct Outcome {
 };
 
 Outcome RunFromPrepared(const std::function<void(Editor&)>& run, const Answers& answers,
-            const std::filesystem::path& rom, const std::filesystem::path& saved) {
+                        const std::filesystem::path& rom, const std::filesystem::path& saved) {
   TestEditor t;
   Prepare(t, rom);
   Answer(t.platform, answers);
@@ -200,7 +200,8 @@ TEST(CommandTable, EachCommandRunsTheOperationItNames) {
   // Every command is in a row here or in a mark test below.
   std::set<int> covered;
   for (const Row& row : rows) covered.insert(row.command);
-  for (const RadioGroup& group : RadioGroups()) covered.insert(group.items.begin(), group.items.end());
+  for (const RadioGroup& group : RadioGroups())
+    covered.insert(group.items.begin(), group.items.end());
   for (const CheckItem& check : CheckItems()) covered.insert(check.item);
   for (const CommandName& c : kCommandList) EXPECT_TRUE(covered.count(c.id)) << c.name;
   const Outcome untouched = RunFromPrepared([](Editor&) {}, none, rom, saved);
@@ -221,7 +222,9 @@ TEST(CommandTable, EachCommandRunsTheOperationItNames) {
   }
 }
 
-bool Marked(const Menu& menu, int command) { return FindMenuItem(menu, command)->checked; }
+bool Marked(const Menu& menu, int command) {
+  return FindMenuItem(menu, command)->checked;
+}
 
 // From every item of a group to every item (itself included), forwards and
 // backwards: exactly the chosen item is marked, and the variable follows.

@@ -264,13 +264,13 @@ TEST_F(DialogsTest, TemplatesHoldEveryControlAsTheResourcesDefineIt) {
 // A field is read only up to its 31st character, in every number dialog.
 TEST_F(DialogsTest, FieldsAreReadToTheirThirtyFirstCharacter) {
   // 1 and 31 zeros: the last zero, the 32nd character, is not read.
-  platform.QueueDialogActions({{Kind::Set, kIdEdit, "1" + std::string(31, '0')},
-                               {Kind::Enter, 0, ""}});
+  platform.QueueDialogActions(
+      {{Kind::Set, kIdEdit, "1" + std::string(31, '0')}, {Kind::Enter, 0, ""}});
   ShowAngleStepDialog(editor);
   ExpectScriptDone();
   EXPECT_EQ(editor.angle_step, 1e30);
-  platform.QueueDialogActions({{Kind::Set, kIdEdit, std::string(31, ' ') + "7"},
-                               {Kind::Enter, 0, ""}});
+  platform.QueueDialogActions(
+      {{Kind::Set, kIdEdit, std::string(31, ' ') + "7"}, {Kind::Enter, 0, ""}});
   ShowScaleLevelDialog(editor);
   ExpectScriptDone();
   EXPECT_EQ(editor.tables().level_scale[kShape], 20);  // blank: unchanged

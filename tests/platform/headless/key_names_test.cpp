@@ -15,18 +15,18 @@ namespace {
 
 const std::map<std::string, int>& PublishedCodes() {
   static const std::map<std::string, int> codes = {
-      {"BACK", 0x08},     {"TAB", 0x09},      {"RETURN", 0x0D},   {"SHIFT", 0x10},
-      {"CONTROL", 0x11},  {"MENU", 0x12},     {"ESCAPE", 0x1B},   {"SPACE", 0x20},
-      {"PRIOR", 0x21},    {"NEXT", 0x22},     {"END", 0x23},      {"HOME", 0x24},
-      {"LEFT", 0x25},     {"UP", 0x26},       {"RIGHT", 0x27},    {"DOWN", 0x28},
-      {"INSERT", 0x2D},   {"DELETE", 0x2E},   {"APPS", 0x5D},     {"NUMPAD0", 0x60},
-      {"NUMPAD1", 0x61},  {"NUMPAD2", 0x62},  {"NUMPAD3", 0x63},  {"NUMPAD4", 0x64},
-      {"NUMPAD5", 0x65},  {"NUMPAD6", 0x66},  {"NUMPAD7", 0x67},  {"NUMPAD8", 0x68},
-      {"NUMPAD9", 0x69},  {"MULTIPLY", 0x6A}, {"ADD", 0x6B},      {"SUBTRACT", 0x6D},
-      {"DECIMAL", 0x6E},  {"DIVIDE", 0x6F},   {"F1", 0x70},       {"F2", 0x71},
-      {"F3", 0x72},       {"F4", 0x73},       {"F5", 0x74},       {"F6", 0x75},
-      {"F7", 0x76},       {"F8", 0x77},       {"F9", 0x78},       {"F10", 0x79},
-      {"F11", 0x7A},      {"F12", 0x7B},
+      {"BACK", 0x08},    {"TAB", 0x09},      {"RETURN", 0x0D},  {"SHIFT", 0x10},
+      {"CONTROL", 0x11}, {"MENU", 0x12},     {"ESCAPE", 0x1B},  {"SPACE", 0x20},
+      {"PRIOR", 0x21},   {"NEXT", 0x22},     {"END", 0x23},     {"HOME", 0x24},
+      {"LEFT", 0x25},    {"UP", 0x26},       {"RIGHT", 0x27},   {"DOWN", 0x28},
+      {"INSERT", 0x2D},  {"DELETE", 0x2E},   {"APPS", 0x5D},    {"NUMPAD0", 0x60},
+      {"NUMPAD1", 0x61}, {"NUMPAD2", 0x62},  {"NUMPAD3", 0x63}, {"NUMPAD4", 0x64},
+      {"NUMPAD5", 0x65}, {"NUMPAD6", 0x66},  {"NUMPAD7", 0x67}, {"NUMPAD8", 0x68},
+      {"NUMPAD9", 0x69}, {"MULTIPLY", 0x6A}, {"ADD", 0x6B},     {"SUBTRACT", 0x6D},
+      {"DECIMAL", 0x6E}, {"DIVIDE", 0x6F},   {"F1", 0x70},      {"F2", 0x71},
+      {"F3", 0x72},      {"F4", 0x73},       {"F5", 0x74},      {"F6", 0x75},
+      {"F7", 0x76},      {"F8", 0x77},       {"F9", 0x78},      {"F10", 0x79},
+      {"F11", 0x7A},     {"F12", 0x7B},
   };
   return codes;
 }
