@@ -48,6 +48,7 @@ class WebPlatform : public Platform {
   void RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) override;
   std::optional<std::size_t> ChooseFromList(const ListChoiceRequest& request) override;
   void DestroyMainWindow() override;
+  bool DeliverSavedFile(const std::string& path, std::string& error_text) override;
 
   // Set by the front end once the editor exists, so menus can be rendered.
   void SetMenus(const Menu* main_menu, const Menu* popup_menu) {
