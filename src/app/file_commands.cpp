@@ -129,7 +129,8 @@ bool TakeRom(Editor& editor, const std::string& path, const std::vector<std::uin
   if (result.error == ReadError::NeedMember) {
     ListChoiceRequest choice;
     choice.title = "Choose ROM 118";
-    choice.text = BaseName(path) + " holds ROM 118 in several members. Which one do you want to edit?";
+    choice.text =
+        BaseName(path) + " holds ROM 118 in several members. Which one do you want to edit?";
     choice.items = candidates;
     const std::optional<std::size_t> chosen = editor.platform.ChooseFromList(choice);
     if (!chosen || *chosen >= candidates.size()) return false;

@@ -213,8 +213,7 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
     const StateAndStatus state = SplitStatus(run);
     EXPECT_EQ(state.state, baseline_state.state);
     // The status line names the refused file after what it showed before.
-    EXPECT_EQ(
-        state.status.rfind(baseline_status + " | " + path.filename().string() + ": ", 0), 0u)
+    EXPECT_EQ(state.status.rfind(baseline_status + " | " + path.filename().string() + ": ", 0), 0u)
         << state.status;
     // Nor the file.
     if (c.bytes) {

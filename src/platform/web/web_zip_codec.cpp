@@ -74,8 +74,8 @@ InflateStatus Inflate(std::span<const std::uint8_t> in, std::size_t limit,
   std::uint8_t* data = nullptr;
   int size = 0;
   // Members are at most 1 MiB and archives far below 2 GiB, so both fit an int.
-  const int status = PageInflateRaw(in.data(), static_cast<int>(in.size()),
-                                    static_cast<int>(limit), &data, &size);
+  const int status =
+      PageInflateRaw(in.data(), static_cast<int>(in.size()), static_cast<int>(limit), &data, &size);
   out = TakeBuffer(data, size);
   if (status == 1) return InflateStatus::TooLarge;
   return status == 0 ? InflateStatus::Done : InflateStatus::Corrupt;

@@ -39,11 +39,11 @@ INT_PTR CALLBACK ListDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
     const auto* context = reinterpret_cast<const ListContext*>(lparam);
     RECT r{kListX, kListY, kListX + kListWidth, kListY + kListHeight};
     MapDialogRect(dialog, &r);
-    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY,
-                                r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)),
-                                nullptr, nullptr);
+    HWND list =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, dialog,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), nullptr, nullptr);
     SendMessageW(list, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), TRUE);
     for (const std::string& item : context->request->items) {
       const std::wstring wide = WideFromUtf8(item);
