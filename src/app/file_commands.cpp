@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/status_text.h"
 #include "data/derived_tables.h"
 #include "data/file_names.h"
 #include "data/level_files.h"
@@ -32,7 +33,8 @@ FileDialogRequest RomDialog(bool save) {
   r.title = save ? "Save ROM 118 File" : "Load ROM 118 File";
   r.filter_text = "ROM 118 Files (*.118)";
   r.filter_pattern = "*.118";
-  r.default_extension = "118";
+  // A name typed into an open dialog is taken as it is.
+  r.default_extension = save ? "118" : "";
   return r;
 }
 
@@ -62,12 +64,15 @@ std::string BaseName(const std::string& path) {
   return name.empty() ? path : name;
 }
 
-// A file that was refused or could not be read or written: the warning, and
-// the reason kept for the status line.
+// A file that was refused or could not be read or written: the warning with
+// the reason as its second line, the same reason on the status line and on
+// standard error.
 void Refuse(Editor& editor, const std::string& path, const std::string& warning,
             const std::string& reason) {
-  editor.notice = {FileNotice::Kind::Failed, BaseName(path), reason, 0};
-  Warn(editor, warning);
+  editor.notice = {FileNotice::Kind::Failed, BaseName(path), reason, editor.platform.TimeMs()};
+  const std::string why = NoticeText(editor.notice);
+  editor.platform.ReportProblem(why);
+  Warn(editor, warning + "\n" + why);
 }
 
 // The working data now match the file at path.
@@ -136,8 +141,6 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
     editor.notice = {FileNotice::Kind::Saved, editor.file_name, "", editor.platform.TimeMs()};
     return;
   }
-  // The warning keeps its short text; the reason goes beside it.
-  editor.platform.ReportProblem(error_text);
   Refuse(editor, *path, "Could not save \"" + *path + "\"", error_text);
 }
 

@@ -97,7 +97,7 @@ TEST(SaveFaults, TargetsThatCannotBeWrittenAreReportedAndLeftAlone) {
                   "\ncommand " + std::to_string(t.command) + "\n");
     ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
     ASSERT_FALSE(run.log.empty());
-    EXPECT_EQ(run.log.back(), CouldNotSave(t.path));
+    EXPECT_EQ(WithoutReason(run.log.back()), CouldNotSave(t.path));
     EXPECT_EQ(run.editor.mode, EditorMode::LevelSelect);
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(ReadAll(folder / "inside.txt"), Bytes({1, 2, 3}));
@@ -164,7 +164,7 @@ TEST(SaveFaults, AWriteThatStopsPartWayIsReportedAndKeepsTheOldFile) {
       "save \"Save TLD File\" -> " + tld_target.string(),
       CouldNotSave(tld_target),
   };
-  EXPECT_EQ(log, expected);
+  EXPECT_EQ(WithoutReasons(log), expected);
   EXPECT_EQ(ReadAll(rom_target), old_rom);
   EXPECT_EQ(ReadAll(tld_target), old_tld);
   EXPECT_EQ(OtherFiles(dir.path(), {"good.118", "target.118", "target.TLD"}),
@@ -250,11 +250,14 @@ TEST(PermissionFaults, UnreadableFileAndReadOnlyDirectoryAreReported) {
                                "\n"
                                "save \"Save TLD File\" -> " +
                                new_file.string() + "\n" + CouldNotSave(new_file) + "\n";
-  EXPECT_EQ(ReadText(log_path), expected);
-  // The reasons of the failed saves, beside the warnings.
-  EXPECT_EQ(ReadText(err_path), "wellory: cannot write " + old_file.string() +
+  EXPECT_EQ(WithoutReasons(ReadText(log_path)), expected);
+  // The reasons of the refused load and the failed saves, beside the warnings.
+  EXPECT_EQ(ReadText(err_path), "wellory: locked.118: cannot open " + locked.string() +
+                                    ": Permission denied\n"
+                                    "wellory: old.118: cannot write " +
+                                    old_file.string() +
                                     ": the file is read-only\n"
-                                    "wellory: cannot create a temporary file in " +
+                                    "wellory: new.TLD: cannot create a temporary file in " +
                                     dir.path().string() + ": Permission denied\n");
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadAll(locked), locked_bytes);
@@ -370,7 +373,8 @@ TEST(PermissionFaults, ReadOnlyFileInWritableFolderIsNotReplaced) {
       Shell(user.prefix + ShellQuote(WELLORY_TOOL_PATH) + " replay " + ShellQuote(script.string()) +
             " >" + ShellQuote(log_path.string()) + " 2>&1");
   EXPECT_EQ(code, 0) << ReadText(log_path);
-  EXPECT_NE(ReadText(log_path).find(CouldNotSave(target)), std::string::npos) << ReadText(log_path);
+  EXPECT_NE(WithoutReasons(ReadText(log_path)).find(CouldNotSave(target)), std::string::npos)
+      << ReadText(log_path);
   fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(ReadAll(target), old_bytes);
 }

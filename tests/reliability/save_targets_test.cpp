@@ -170,7 +170,11 @@ TEST(SaveTargets, TheEditorTellsWhyASaveFailed) {
   EXPECT_EQ(run.editor.notice.kind, FileNotice::Kind::Failed);
   EXPECT_EQ(run.editor.notice.file_name, "locked.118");
   EXPECT_EQ(run.editor.notice.reason, reason);
-  EXPECT_EQ(err, "wellory: " + reason + "\n");
+  // The same words on standard error and as the warning's second line.
+  EXPECT_EQ(err, "wellory: locked.118: " + reason + "\n");
+  EXPECT_TRUE(run.Logged("box warning \"Could not save \\\"" + LoggedPath(locked) +
+                         "\\\"\\nlocked.118: " + LoggedPath(reason) + "\""))
+      << run.LogText();
   EXPECT_EQ(ReadAll(locked), kOld);
 }
 
