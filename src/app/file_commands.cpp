@@ -1,6 +1,8 @@
 #include "app/file_commands.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,8 +10,10 @@
 #include "app/commands.h"
 #include "app/status_text.h"
 #include "data/derived_tables.h"
+#include "data/display_text.h"
 #include "data/file_names.h"
 #include "data/level_files.h"
+#include "data/safe_write.h"
 #include "edit/modes.h"
 
 namespace wellory {
@@ -65,13 +69,13 @@ std::string BaseName(const std::string& path) {
 }
 
 // A file that was refused or could not be read or written: the warning with
-// the reason as its second line, the same reason on the status line and on
-// standard error.
+// "NAME: REASON" as its second line, the same words on the status line and,
+// unless a fuller text for a terminal is given, on standard error.
 void Refuse(Editor& editor, const std::string& path, const std::string& warning,
-            const std::string& reason) {
+            const std::string& reason, const std::string& terminal_text = {}) {
   editor.notice = {FileNotice::Kind::Failed, BaseName(path), reason, editor.platform.TimeMs()};
   const std::string why = NoticeText(editor.notice);
-  editor.platform.ReportProblem(why);
+  editor.platform.ReportProblem(terminal_text.empty() ? why : terminal_text);
   Warn(editor, warning + "\n" + why);
 }
 
@@ -86,7 +90,7 @@ std::optional<std::vector<std::uint8_t>> ReadOrWarn(Editor& editor, const std::s
   std::vector<std::uint8_t> bytes;
   std::string error_text;
   if (!ReadFileBytes(PathFromUtf8(path), bytes, error_text)) {
-    Refuse(editor, path, "Could not open \"" + path + "\"", error_text);
+    Refuse(editor, path, "Could not open \"" + DisplayText(path) + "\"", error_text);
     return std::nullopt;
   }
   return bytes;
@@ -128,6 +132,17 @@ void Load(Editor& editor, FileKind kind) {
   AfterLoad(editor, *path, kind, true);
 }
 
+// Removes leftovers of killed saves from the folder of path, the first time
+// this run saves there.
+void SweepSaveFolder(Editor& editor, const std::string& path) {
+  const std::filesystem::path file = PathFromUtf8(path);
+  const std::string folder = Utf8FromPath(file.has_parent_path() ? file.parent_path() : ".");
+  auto& swept = editor.swept_save_folders;
+  if (std::find(swept.begin(), swept.end(), folder) != swept.end()) return;
+  swept.push_back(folder);
+  RemoveStaleTemporaries(PathFromUtf8(folder));
+}
+
 void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
   const std::optional<std::string> path = editor.platform.ShowFileDialog(dialog);
   if (!path) return;
@@ -135,13 +150,20 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
   const std::vector<std::uint8_t> bytes =
       kind == FileKind::Rom ? SerializeRomImage(editor.data.image)
                             : SerializeTldFile(editor.data.coords, editor.tables());
-  std::string error_text;
-  if (SafeWriteFile(PathFromUtf8(*path), bytes, error_text, editor.save_fault_hook)) {
+  SweepSaveFolder(editor, *path);
+  WriteFailure failure;
+  bool saved = SafeWriteFile(PathFromUtf8(*path), bytes, failure, editor.save_fault_hook);
+  if (saved && !editor.platform.DeliverSavedFile(*path, failure.text)) {
+    failure.reason = failure.text;
+    saved = false;
+  }
+  if (saved) {
     TakeAsFile(editor, *path);
     editor.notice = {FileNotice::Kind::Saved, editor.file_name, "", editor.platform.TimeMs()};
     return;
   }
-  Refuse(editor, *path, "Could not save \"" + *path + "\"", error_text);
+  Refuse(editor, *path, "Could not save \"" + DisplayText(*path) + "\"", failure.reason,
+         failure.text);
 }
 
 }  // namespace

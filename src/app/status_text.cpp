@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/display_text.h"
 #include "edit/number_text.h"
 
 namespace wellory {
@@ -15,6 +16,12 @@ constexpr const char* kKeySeparator = "; ";
 constexpr const char* kEllipsis = "\xE2\x80\xA6";  // U+2026
 // Characters an elided file name keeps before the notice is cut.
 constexpr int kShortestName = 10;
+
+// A file name with its control characters escaped, whole: the fitting
+// shortens it where it must.
+std::string ShownName(const std::string& name) {
+  return DisplayText(name, name.size() * 4);
+}
 
 bool IsLevel(int level) {
   return level >= 0 && level < kLevelCount;
@@ -211,9 +218,9 @@ std::string NoticeText(const FileNotice& notice) {
     case FileNotice::Kind::None:
       return {};
     case FileNotice::Kind::Saved:
-      return "saved " + notice.file_name;
+      return "saved " + ShownName(notice.file_name);
     case FileNotice::Kind::Failed:
-      return notice.file_name + ": " + notice.reason;
+      return ShownName(notice.file_name) + ": " + DisplayText(notice.reason);
   }
   return {};
 }
@@ -235,7 +242,7 @@ bool WorkDiffersFromFile(const Editor& editor) {
 StatusSections StatusSectionsOf(const Editor& editor, std::uint32_t now_ms) {
   StatusSections s;
   s.values = Values(editor);
-  s.file_name = editor.file_name.empty() ? "no file" : editor.file_name;
+  s.file_name = editor.file_name.empty() ? "no file" : ShownName(editor.file_name);
   s.file_mark = WorkDiffersFromFile(editor) ? " *" : "";
   s.notice = Notice(editor.notice, now_ms);
   s.keys = Keys(editor.mode);

@@ -56,7 +56,7 @@ TEST(FileCommands, DialogsCarryTheirSettings) {
     const char* pattern;
     const char* ext;
   };
-      // A name typed into an open dialog is taken as it is: no extension added.
+  // A name typed into an open dialog is taken as it is: no extension added.
   const Expected expected[] = {
       {false, "Load ROM 118 File", "ROM 118 Files (*.118)", "*.118", ""},
       {false, "Load TLD File", "TLD Files (*.TLD)", "*.TLD", ""},

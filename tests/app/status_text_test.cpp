@@ -203,15 +203,14 @@ TEST(StatusText, FileNoticesNameTheFileAndTheReason) {
       // The save recomputed the derived tables, which the test ROM holds
       // stale: the work now differs from the file.
       {"a save into no folder", loaded + Save("none/s.118"),
-       Join({select, "levels.118 *",
-             "s.118: cannot create a temporary file in @DIR/none: No such file or directory",
-             kSelectKeys})},
+       Join({select, "levels.118 *", "s.118: the folder does not exist", kSelectKeys})},
       {"names in other scripts", Load("уровни.118"),
        Join({"level select", "уровни.118", kSelectKeys})},
       {"a TLD file", LoadTld("关卡.TLD"), Join({"level select", "关卡.TLD", kSelectKeys})},
-      // Latin-1 bytes: the dump stays JSON, with U+FFFD for what is no UTF-8.
+      // Latin-1 bytes: shown escaped, as every name with bytes that are no
+      // UTF-8 or with control characters.
       {"a name that is no UTF-8", Load("\xE9t\xE9.118"),
-       Join({"level select", "\uFFFDt\uFFFD.118", kSelectKeys})},
+       Join({"level select", "\\xE9t\\xE9.118", kSelectKeys})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), r.Expand(c.status)) << c.name;
 }
