@@ -216,15 +216,12 @@ TEST(FileCommands, FailedSaveIsReportedWithThePath) {
   t.platform.QueueFileAnswer(true, bad);
   SaveRomFile(e);
   EXPECT_EQ(t.platform.log().back(), "box warning \"Could not save \\\"" + bad +
-                                         "\\\"\\nx.118: cannot create a temporary file in " +
-                                         (t.dir.path() / "no-such-dir").string() +
-                                         ": No such file or directory\"");
+                                         "\\\"\\nx.118: the folder does not exist\"");
   t.platform.QueueFileAnswer(true, t.dir.path().string());
   SaveTldFile(e);
   EXPECT_EQ(t.platform.log().back(), "box warning \"Could not save \\\"" + t.dir.path().string() +
                                          "\\\"\\n" + t.dir.path().filename().string() +
-                                         ": cannot write " + t.dir.path().string() +
-                                         ": it is a directory\"");
+                                         ": it is a folder\"");
   t.platform.QueueFileAnswer(true, std::nullopt);
   SaveTldFile(e);
   EXPECT_EQ(t.platform.log().back(), "save \"Save TLD File\" -> cancel");

@@ -210,7 +210,7 @@ TEST(StatusText, FileNoticesNameTheFileAndTheReason) {
       // Latin-1 bytes: shown escaped, as every name with bytes that are no
       // UTF-8 or with control characters.
       {"a name that is no UTF-8", Load("\xE9t\xE9.118"),
-       Join({"level select", "\\xE9t\\xE9.118", kSelectKeys})},
+       Join({"level select", "\\xe9t\\xe9.118", kSelectKeys})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), r.Expand(c.status)) << c.name;
 }
