@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/status_text.h"
 #include "data/derived_tables.h"
+#include "data/display_text.h"
 #include "data/file_names.h"
 #include "data/level_files.h"
 #include "data/rom_container.h"
@@ -39,7 +41,8 @@ FileDialogRequest RomDialog(bool save) {
   r.title = save ? "Save ROM 118 File" : "Load ROM 118 File";
   r.filter_text = "ROM 118 Files (*.118)";
   r.filter_pattern = "*.118";
-  r.default_extension = "118";
+  // A name typed into an open dialog is taken as it is.
+  r.default_extension = save ? "118" : "";
   r.more_filters = {{"ROM sets (*.zip)", "*.zip"}, {"4 KB chips (*.j1)", "*.j1"}};
   return r;
 }
@@ -70,19 +73,27 @@ std::string BaseName(const std::string& path) {
   return name.empty() ? path : name;
 }
 
-// A file that was refused or could not be read or written: the warning, and
-// the reason kept for the status line.
+// A file that was refused or could not be read or written: the warning with
+// "NAME: REASON" as its second line, the same words on the status line and,
+// unless a fuller text for a terminal is given, on standard error.
 void Refuse(Editor& editor, const std::string& path, const std::string& warning,
-            const std::string& reason) {
-  editor.notice = {FileNotice::Kind::Failed, BaseName(path), reason, 0};
-  Warn(editor, warning);
+            const std::string& reason, const std::string& terminal_text = {}) {
+  editor.notice = {FileNotice::Kind::Failed, BaseName(path), reason, editor.platform.TimeMs()};
+  const std::string why = NoticeText(editor.notice);
+  editor.platform.ReportProblem(terminal_text.empty() ? why : terminal_text);
+  Warn(editor, warning + "\n" + why);
 }
 
-// The working data now match the file at path (and its member).
+// The working data now match the file at path (and its member, for an
+// archive), and file dialogs open in its folder. A refused or failed file
+// moves neither.
 void TakeAsFile(Editor& editor, const std::string& path) {
   editor.file_name = BaseName(path);
   if (editor.rom_source.container == RomContainer::Zip)
     editor.file_name += ": " + editor.rom_source.member;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), error);
+  if (!error) editor.file_folder = Utf8FromPath(absolute.parent_path());
   editor.file_data = editor.data;
 }
 
@@ -91,7 +102,7 @@ std::optional<std::vector<std::uint8_t>> ReadOrWarn(Editor& editor, const std::s
   std::vector<std::uint8_t> bytes;
   std::string error_text;
   if (!ReadFileBytes(PathFromUtf8(path), bytes, error_text)) {
-    Refuse(editor, path, "Could not open \"" + path + "\"", error_text);
+    Refuse(editor, path, "Could not open \"" + DisplayText(path) + "\"", error_text);
     return std::nullopt;
   }
   return bytes;
@@ -155,9 +166,15 @@ bool Take(Editor& editor, const std::string& path, FileKind kind,
   return false;
 }
 
+// The dialog, opened in the folder of the last file.
+std::optional<std::string> AskForFile(Editor& editor, FileDialogRequest request) {
+  request.folder = editor.file_folder;
+  return editor.platform.ShowFileDialog(request);
+}
+
 void Load(Editor& editor, FileKind kind) {
   const std::optional<std::string> path =
-      editor.platform.ShowFileDialog(kind == FileKind::Rom ? RomDialog(false) : TldDialog(false));
+      AskForFile(editor, kind == FileKind::Rom ? RomDialog(false) : TldDialog(false));
   if (!path) return;
   const auto bytes = ReadOrWarn(editor, *path);
   if (!bytes || !Take(editor, *path, kind, *bytes)) return;
@@ -190,7 +207,7 @@ void SweepSaveFolder(Editor& editor, const std::string& path) {
 }
 
 void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
-  const std::optional<std::string> path = editor.platform.ShowFileDialog(dialog);
+  const std::optional<std::string> path = AskForFile(editor, dialog);
   if (!path) return;
   UpdateDerivedTables(editor.tables());
   std::vector<std::uint8_t> bytes;
@@ -212,9 +229,8 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
     editor.notice = {FileNotice::Kind::Saved, editor.file_name, "", editor.platform.TimeMs()};
     return;
   }
-  // The warning keeps its short text; the reason goes beside it.
-  editor.platform.ReportProblem(failure.text);
-  Refuse(editor, *path, "Could not save \"" + *path + "\"", failure.reason);
+  Refuse(editor, *path, "Could not save \"" + DisplayText(*path) + "\"", failure.reason,
+         failure.text);
 }
 
 }  // namespace

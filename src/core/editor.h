@@ -36,14 +36,14 @@ struct ShapeSnapshot {
 };
 
 // The latest thing a file command told the user: a save, or a file that was
-// refused or could not be read or written (the warning box keeps its own
-// text; the reason is kept here).
+// refused or could not be read or written (its warning box shows the reason
+// below its own text).
 struct FileNotice {
   enum class Kind { None, Saved, Failed, Opened };
   Kind kind = Kind::None;
   std::string file_name;      // base name of the file it concerns
   std::string reason;         // Failed: why; Opened: what the ROM is
-  std::uint32_t time_ms = 0;  // Saved, Opened: the editor's clock then
+  std::uint32_t time_ms = 0;  // the editor's clock when it was made
 };
 
 // Mouse button flags of a mouse message's wParam.
@@ -119,7 +119,8 @@ struct Editor {
   // What the file commands leave for the status line: the file last loaded
   // or saved, the working data as they were then (only compared with, never
   // read back), and the latest file notice.
-  std::string file_name;  // base name, ": MEMBER" for an archive; empty before any file
+  std::string file_name;    // base name, ": MEMBER" for an archive; empty before any file
+  std::string file_folder;  // its folder, absolute; where file dialogs open
   LevelData file_data;
   FileNotice notice;
   // Where the ROM 118 came from, so that Save ROM writes the same container

@@ -83,7 +83,8 @@ TEST(RomSetCommands, AMergedSetAsksForTheMemberAndSavesIntoIt) {
   EXPECT_TRUE(Contains(run.log,
                        "choose \"Choose ROM 118\" \"136002-118.k1\" \"136002-235.j1\" "
                        "\"tube-118.k1\" -> 136002-235.j1"));
-  EXPECT_EQ(run.state["status"].get<std::string>().rfind("tempest.zip: 136002-235.j1 | ", 0), 0u)
+  EXPECT_NE(run.state["status"].get<std::string>().find(" | tempest.zip: 136002-235.j1 | "),
+            std::string::npos)
       << run.state["status"];
   EXPECT_NE(run.state["status"].get<std::string>().find("saved tempest.zip: 136002-235.j1"),
             std::string::npos);
@@ -114,7 +115,7 @@ TEST(RomSetCommands, CancellingTheChoiceChangesNothing) {
   const ReplayRun run = Replay(dir, Load(set, "cancel"));
   EXPECT_FALSE(Contains(run.log, "box warning"));
   EXPECT_EQ(run.state["mode"], "Attract");
-  EXPECT_EQ(run.state["status"].get<std::string>().rfind("no file", 0), 0u);
+  EXPECT_NE(run.state["status"].get<std::string>().find(" | no file | "), std::string::npos);
 }
 
 TEST(RomSetCommands, AChipAndAnArchiveOpenedByPathToo) {
@@ -128,7 +129,9 @@ TEST(RomSetCommands, AChipAndAnArchiveOpenedByPathToo) {
   EXPECT_TRUE(std::equal(saved_chip.begin(), saved_chip.begin() + kChipRomOffset,
                          ChipAround(DemoRom()).begin()));
   const ReplayRun run = Replay(dir, Load(set));
-  EXPECT_EQ(run.state["status"].get<std::string>().rfind("tempest1.zip: 136002-118.k1 | ", 0), 0u)
+  EXPECT_NE(run.state["status"].get<std::string>().find(
+                " | tempest1.zip: 136002-118.k1 | edited ROM 118 | "),
+            std::string::npos)
       << run.state["status"];
   // A ROM from no archive cannot become one.
   const ReplayRun refused = Replay(dir, Load(chip) + Save(dir.path() / "new.zip"));
