@@ -126,7 +126,8 @@ class FileDialogTest : public QObject {
       // ROM 118 also comes in zipped ROM sets and 4 KB chips.
       QStringList expected{c.filter};
       if (c.filter.startsWith("ROM 118"))
-        expected << "ROM sets (*.zip *.ZIP)" << "4 KB chips (*.j1 *.J1)";
+        expected << "ROM sets (*.zip *.ZIP)"
+                 << "4 KB chips (*.j1 *.J1)";
       expected << QString::fromUtf8(kAllFilesFilterText);
       QCOMPARE(filters, expected);
       if (!c.existing.isEmpty()) {
