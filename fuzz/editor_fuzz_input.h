@@ -37,7 +37,9 @@ enum EditorOp : std::uint8_t {
 
 // Commands a step may post: every menu command, then numbers no menu offers.
 inline constexpr int kUnknownCommands[] = {0, cmd::kLoadRom - 1, cmd::kAbout + 1, 65535};
-inline std::size_t CommandChoices() { return Commands().size() + std::size(kUnknownCommands); }
+inline std::size_t CommandChoices() {
+  return Commands().size() + std::size(kUnknownCommands);
+}
 inline int CommandChoice(std::size_t i) {
   i %= CommandChoices();
   return i < Commands().size() ? Commands()[i].id : kUnknownCommands[i - Commands().size()];

@@ -379,7 +379,7 @@ check_dialog_folder() {
 replay_from_level_6() {
   local name="$1" lines="$2"
   {
-    printf 'answer open "%s"\ncommand 40001\nmouse lup 0 0\nframe\n' "$out/demo.118"
+    printf 'answer open "%s"\ncommand LoadRom\nmouse lup 0 0\nframe\n' "$out/demo.118"
     printf 'mouse move 196 256\nmouse ldown 196 256\nframe\nmouse lup 196 256\nframe\n'
     printf '%b' "$lines"
   } >"$out/$name.replay"
@@ -431,7 +431,7 @@ check_keys() {
   xdotool keydown x
   sleep 0.2
   xdotool keyup x
-  replay_from_level_6 mirror 'command 40045\nframe 2\ndump frame '"$out/mirror.png"'\n'
+  replay_from_level_6 mirror 'command TwoAxisMirror\nframe 2\ndump frame '"$out/mirror.png"'\n'
   differ=$(picture_differences "$out/mirror.png" mirror 520 650)
   [ "$differ" = 0 ] || fail "Alt+T, K, X: $differ pixels differ from the command alone"
 
@@ -439,7 +439,7 @@ check_keys() {
   xdotool keydown z
   sleep 1.5
   xdotool keyup z
-  replay_from_level_6 turn 'command 40045\nframe 2\nkey down Z\nframe\nkey up Z\nframe 2\n'"dump frame $out/turn.png\\n"
+  replay_from_level_6 turn 'command TwoAxisMirror\nframe 2\nkey down Z\nframe\nkey up Z\nframe 2\n'"dump frame $out/turn.png\\n"
   differ=$(picture_differences "$out/turn.png" turn 520 650)
   [ "$differ" = 0 ] || fail "Z held 1.5 s: $differ pixels differ from one turn"
 

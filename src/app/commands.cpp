@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <iterator>
 
-
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "core/command_list.h"
@@ -72,7 +71,8 @@ constexpr Command kCommandTable[] = {
      [](Editor& e) {
        ChooseRadio(e, e.flat_view, true, cmd::kView3d, cmd::kView2d, cmd::kView2d);
      }},
-    {cmd::kSafeFrame, "SafeFrame", [](Editor& e) { Toggle(e, e.show_safe_frame, cmd::kSafeFrame, false); }},
+    {cmd::kSafeFrame, "SafeFrame",
+     [](Editor& e) { Toggle(e, e.show_safe_frame, cmd::kSafeFrame, false); }},
     {cmd::kBoundingBox, "BoundingBox",
      [](Editor& e) { Toggle(e, e.show_bounding_box, cmd::kBoundingBox, false); }},
     {cmd::kFlipVertically, "FlipVertically", FlipVertically},
@@ -131,7 +131,9 @@ constexpr const Command* FindCommand(int id) {
 
 }  // namespace
 
-std::span<const Command> Commands() { return kCommandTable; }
+std::span<const Command> Commands() {
+  return kCommandTable;
+}
 
 const char* CommandName(int id) {
   const Command* command = FindCommand(id);

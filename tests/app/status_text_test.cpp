@@ -36,10 +36,10 @@ const std::string kLevel6 = "level 6 shape 5, closed, level_scale 15, y_origin 2
 
 // Script pieces; "@NAME" stands for the path of NAME in the scratch folder.
 std::string Load(const std::string& name) {
-  return "answer open @" + name + "\ncommand 40001\nmouse lup 0 0\n";
+  return "answer open @" + name + "\ncommand LoadRom\nmouse lup 0 0\n";
 }
 std::string LoadTld(const std::string& name) {
-  return "answer open @" + name + "\ncommand 40031\nmouse lup 0 0\n";
+  return "answer open @" + name + "\ncommand LoadTld\nmouse lup 0 0\n";
 }
 std::string Hover(int level) {
   return "mouse move " + Cell(level) + "\nframe\n";
@@ -52,9 +52,9 @@ std::string Open(int level) {
 }
 const std::string kTurn = "key down Z\nframe\nkey up Z\nframe\n";
 const std::string kSpace = "key down SPACE\nframe\nkey up SPACE\nframe\n";
-const std::string kUndo = "answer box yes\ncommand 40052\n";
+const std::string kUndo = "answer box yes\ncommand Undo\n";
 std::string Save(const std::string& name) {
-  return "answer save @" + name + "\ncommand 40003\n";
+  return "answer save @" + name + "\ncommand SaveRom\n";
 }
 
 struct StatusCase {
@@ -134,12 +134,12 @@ TEST(StatusText, EachModeShowsItsValuesAndKeys) {
        Join({"levels.118", "level 4 shape 3, open, level_scale 13, y_origin 203, eye -224",
              kViewKeys})},
       {"shape view", Load("levels.118") + Open(5), Join({"levels.118", kLevel6, kViewKeys})},
-      {"segment edit", Load("levels.118") + Open(5) + "command 40020\n",
+      {"segment edit", Load("levels.118") + Open(5) + "command EditLevel\n",
        Join({"levels.118", kLevel6 + ", segment 1 of 15" + measure, kSegmentKeys})},
       // Space lays the next segment out from the length and angle: a change.
-      {"the next segment", Load("levels.118") + Open(5) + "command 40020\n" + kSpace,
+      {"the next segment", Load("levels.118") + Open(5) + "command EditLevel\n" + kSpace,
        Join({"levels.118 *", kLevel6 + ", segment 2 of 15" + measure, kSegmentKeys})},
-      {"a new shape", Load("levels.118") + Open(5) + "command 40038\n",
+      {"a new shape", Load("levels.118") + Open(5) + "command NewLevel\n",
        Join({"levels.118", kLevel6 + ", segment 1 of 1" + measure, kSegmentKeys})},
       {"back to level select", Load("levels.118") + Open(5) + "key down F1\nframe\nkey up F1\n",
        Join({"levels.118", "level select, level 6 shape 5", kSelectKeys})},
@@ -152,7 +152,7 @@ TEST(StatusText, TheMarkFollowsTheWorkAgainstTheLastLoadOrSave) {
   const std::string view = Load("levels.118") + Open(5);
   const std::vector<StatusCase> cases = {
       {"after a load", view, Join({"levels.118", kLevel6, kViewKeys})},
-      {"display choices are no change", view + "command 40024\ncommand 40023\n",
+      {"display choices are no change", view + "command SafeFrame\ncommand View2d\n",
        Join({"levels.118", kLevel6, kViewKeys})},
       {"after an edit", view + kTurn, Join({"levels.118 *", kLevel6, kViewKeys})},
       {"after a save", view + kTurn + Save("saved.118"),

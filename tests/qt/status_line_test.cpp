@@ -95,7 +95,7 @@ class StatusLineTest : public QObject {
     s.Click(c.x(), c.y());
     s.Frames(2);
     QCOMPARE(s.editor->mode, EditorMode::ShapeView);
-    const std::string steps = "answer open " + ScriptWord(rom) + "\ncommand 40001\nmouse lup " +
+    const std::string steps = "answer open " + ScriptWord(rom) + "\ncommand LoadRom\nmouse lup " +
                               Point(c) + "\nmouse move " + Point(c) + "\nframe\nmouse move " +
                               Point(c) + "\nmouse ldown " + Point(c) + "\nmouse lup " + Point(c) +
                               "\nframe 2\n";

@@ -40,7 +40,7 @@ inline void ReadFromSource(png_structp png, png_bytep data, png_size_t length) {
 // libpng reports errors by longjmp; everything that must be destroyed lives
 // in the caller.
 inline bool DecodeInto(png_structp png, png_infop info, PngSource& source, DecodedPng& out,
-                std::vector<png_bytep>& rows) {
+                       std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &source, ReadFromSource);
   png_read_info(png, info);
@@ -77,7 +77,7 @@ inline DecodedPng DecodePaletteIndices(const std::vector<std::uint8_t>& bytes) {
 }
 
 inline void ExpectSameFrame(const DecodedPng& png, const std::vector<std::uint8_t>& indices,
-                     const std::array<PaletteEntry, 256>& palette) {
+                            const std::array<PaletteEntry, 256>& palette) {
   ASSERT_TRUE(png.ok);
   ASSERT_EQ(png.width, kFrameWidth);
   ASSERT_EQ(png.height, kFrameHeight);

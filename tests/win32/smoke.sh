@@ -216,7 +216,7 @@ log "level 6: $diff pixels differ from wellory-tool render --level 6"
 replay_prefix() {
   cat <<SCRIPT
 answer open "$out/run/$demo"
-command 40001
+command LoadRom
 frame
 mouse move 196 256
 mouse ldown 196 256
@@ -227,7 +227,7 @@ mouse ldown 196 256
 frame
 mouse lup 196 256
 frame 3
-command 40045
+command TwoAxisMirror
 frame 2
 dump frame $out/ref/mirror.png
 key down Z
@@ -322,7 +322,7 @@ done
 }
 {
   replay_prefix
-  printf 'frame %d\nkey up RIGHT\nanswer save %s/ref/saved.118\ncommand 40003\n' "$moves" "$out"
+  printf 'frame %d\nkey up RIGHT\nanswer save %s/ref/saved.118\ncommand SaveRom\n' "$moves" "$out"
 } >"$out/ref/save.replay"
 "$tool" replay "$out/ref/save.replay" >"$out/ref/save.log" || fail "wellory-tool replay of the save"
 cmp -s "$out/run/$saved" "$out/ref/saved.118" || fail "$saved holds other bytes than the image"

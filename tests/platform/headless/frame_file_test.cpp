@@ -11,8 +11,8 @@
 
 #include "data/level_files.h"
 #include "platform/headless/frame_file.h"
-#include "support/scratch_dir.h"
 #include "support/palette_png.h"
+#include "support/scratch_dir.h"
 
 namespace wellory {
 namespace {
