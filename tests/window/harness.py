@@ -290,8 +290,10 @@ class Desktop:
                 field("Width"), field("Height"))
 
     def active(self):
-        """The window that has the keyboard, or None."""
-        found = self.xdotool("getactivewindow", check=False).split()
+        """The window that has the keyboard, or None (the window manager's
+        active window; with none, the X server's input focus)."""
+        query = "getactivewindow" if self.window_manager else "getwindowfocus"
+        found = self.xdotool(query, check=False).split()
         return int(found[0]) if found else None
 
     def focus(self, window):
@@ -362,11 +364,12 @@ class Desktop:
         return picture
 
 
-def main(test):
+def main(test, passed="PASS"):
     """Runs test() and turns a failure into a message and exit status 1."""
     try:
         test()
     except WindowTestFailure as failure:
         print("FAIL: %s" % failure, file=sys.stderr)
         sys.exit(1)
-    print("PASS")
+    if passed:
+        print(passed)

@@ -14,11 +14,18 @@ real window manager and X server show.
                  dialog, leave the dialogs and the editor responsive
   dialog-folder  each file dialog opens in the folder of the file last
                  loaded or saved; nothing is written into the editor's home
+  keys           a menu item chosen by Alt+letters acts alone (its last letter
+                 held); a key held past the auto-repeat delay counts once; a
+                 held arrow acts once in every frame the editor ran meanwhile
 """
 
+import json
 import os
+import re
 import shutil
+import subprocess
 import sys
+import time
 
 from PIL import Image
 
@@ -139,8 +146,83 @@ def check_dialog_folder(desktop, editor, scratch):
         fail("the editor wrote into its home folder: %s" % written)
 
 
+def replay_from_level_6(editor, rom, scratch, name, lines):
+    """What the headless editor shows after the lines, run from the demo's
+    level 6 opened as a hand opens it; the last line dumps the frame."""
+    picture = os.path.join(scratch, name + "-replay.png")
+    script = os.path.join(scratch, name + ".replay")
+    with open(script, "w") as out:
+        out.write('answer open "%s"\ncommand 40001\nmouse lup 0 0\nframe\n' % rom)
+        out.write("mouse move 196 256\nmouse ldown 196 256\nframe\nmouse lup 196 256\nframe\n")
+        out.write("\n".join(lines + ["dump frame " + picture]) + "\n")
+    subprocess.run([editor.tool, "replay", script], check=True, stdout=subprocess.DEVNULL)
+    return Image.open(picture).convert("RGB")
+
+
+def shape_5_points(editor, tld):
+    """The points of level 6's shape (shape 5) in a TLD file."""
+    exported = subprocess.run([editor.tool, "export", tld], check=True, capture_output=True)
+    return json.loads(exported.stdout)["shapes"][5]["points"]
+
+
+def frame_counts(editor):
+    """(frames run, wall clock time) from the lines the editor prints under
+    WELLORY_MEASURE_FRAMES."""
+    return [(int(frames), int(us) / 1e6)
+            for frames, us in re.findall(r"^frames (\d+) at_us (\d+)$", editor.log(), re.M)]
+
+
+def check_keys(desktop, editor, scratch):
+    rom = editor.make_demo(os.path.join(scratch, "demo.118"))
+    # The editor prints its count of frames every 20 ms.
+    editor.start(rom, env={"WELLORY_MEASURE_FRAMES": "20"})
+    editor.open_level(6)
+    # Tools > Kaleidoscope > 2-Axis Mirror by Alt+T, K, X, with X (a key that
+    # turns the shape) held a moment: the command acts, the key does not.
+    desktop.alt("t", "k", opened=editor.menus_open)
+    wait_until(lambda: editor.menus_open(2), what="the Kaleidoscope menu")
+    desktop.hold("x", 0.2)
+    editor.shows(replay_from_level_6(editor, rom, scratch, "mirror", ["command 40045", "frame 2"]),
+                 "mirror-picture.png")
+    # Z held past the keyboard's auto-repeat delay (250 ms) turns it once.
+    desktop.hold("z", 1.0)
+    turned = replay_from_level_6(editor, rom, scratch, "turn", [
+        "command 40045", "frame 2", "key down Z", "frame", "key up Z", "frame 2"])
+    editor.shows(turned, "turn-picture.png")
+    # An arrow held for a second moves the shape once in every frame run
+    # while it was down: the editor's own frame count, read every 20 ms
+    # about the press and the release, against the shape saved before and
+    # after.
+    before, moved = os.path.join(scratch, "before.TLD"), os.path.join(scratch, "moved.TLD")
+    editor.save_through_dialog("v", "Save TLD File", before)
+    editor.desktop.focus(editor.window)
+    pressing = time.time()
+    desktop.key_down("Right")
+    pressed = time.time()
+    time.sleep(1)  # the hold itself
+    releasing = time.time()
+    desktop.key_up("Right")
+    released = time.time() + 0.25
+    counts = wait_until(lambda: [c for c in frame_counts(editor) if c[1] > released] and
+                        frame_counts(editor), what="the frame counts after the release")
+    last_before = lambda t: max(f for f, at in counts if at <= t)
+    first_after = lambda t: min(f for f, at in counts if at >= t)
+    inner = last_before(releasing) - first_after(pressed)
+    outer = first_after(released) - last_before(pressing)
+    editor.save_through_dialog("v", "Save TLD File", moved)
+    steps = {(round(b[0] - a[0], 6), round(b[1] - a[1], 6))
+             for a, b in zip(shape_5_points(editor, before), shape_5_points(editor, moved))}
+    print("Right held: moves %s, frames run %d to %d" % (steps, inner, outer))
+    if len(steps) != 1 or next(iter(steps))[1] != 0:
+        fail("the held arrow did not move the shape evenly to the right: %s" % steps)
+    moves = next(iter(steps))[0]
+    if not 0.9 * inner - 3 <= moves <= outer + 2:
+        fail("Right held: %g moves where the editor ran %d to %d frames" % (moves, inner, outer))
+    editor.exit_through_the_menu()
+
+
 CHECKS = {"drag": check_drag, "density": check_density, "special-files": check_special_files,
-          "dialog-folder": check_dialog_folder}
+          "dialog-folder": check_dialog_folder, "keys": check_keys}
 
 
 def run():
