@@ -258,8 +258,8 @@ TEST(StatusText, TheDumpGivesTheFittedLines) {
     std::fclose(f);
   }
   const std::filesystem::path dump = r.dir() / "lines.json";
-  const std::string steps =
-      Load(name + ".118") + Open(5) + "command EditLevel\n" + kSpace + "dump state " + Q(dump) + "\n";
+  const std::string steps = Load(name + ".118") + Open(5) + "command EditLevel\n" + kSpace +
+                            "dump state " + Q(dump) + "\n";
   const ReplayOutcome out = RunReplayText(r.Expand(steps), nullptr);
   ASSERT_EQ(out.exit_code, kReplayOk) << out.error;
   const auto bytes = ReadAll(dump);
