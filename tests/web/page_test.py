@@ -109,7 +109,7 @@ def open_level_steps(rom, level):
 
 
 # The page's other test modules, run with these and sharing the browser.
-OTHER_MODULES = ["lost_work_test", "offline_test", "a11y_test"]
+OTHER_MODULES = ["lost_work_test", "offline_test", "a11y_test", "layout_test"]
 
 
 def start_shared():
@@ -168,9 +168,18 @@ class PageHelpers(unittest.TestCase):
         self.assertEqual((result["width"], result["height"]), (520, 650))
         self.assertEqual(result["differ"], 0, "first difference (x, y, got rgb, want rgb): %s" % result["first"])
 
+    def css_point(self, x, y):
+        """A frame pixel's middle in CSS pixels over the canvas."""
+        layout = self.d.execute_script("return window.welloryStats.layout || null")
+        k, ratio = (layout["k"], layout["ratio"]) if layout else (1, 1)
+        if not layout or (k == ratio and not layout["left"] and not layout["top"]):
+            return x, y  # one CSS pixel per frame pixel
+        return ((x + 0.5) * k + layout["left"]) / ratio, ((y + 0.5) * k + layout["top"]) / ratio
+
     def click_canvas_at(self, x, y, button="left"):
         canvas = self.canvas()
         size = canvas.size
+        x, y = self.css_point(x, y)
         actions = ActionChains(self.d)
         actions.move_to_element_with_offset(canvas, x - size["width"] / 2, y - size["height"] / 2)
         if button == "left":
