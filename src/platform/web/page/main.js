@@ -21,6 +21,10 @@ let changed = false;    // the status line's changed mark
 const waiting = [];     // core calls that came while it was busy
 let pendingFit = false;
 let statusTopic = null;  // what the status line was last announced for
+const statusValues = $('status-values');
+const statusFile = $('status-file');
+const statusPadding = 12;  // the status line's padding, left and right
+const measureContext = document.createElement('canvas').getContext('2d');
 let clientWidth = 0;     // the picture's size in frame pixels
 let clientHeight = 0;
 let layout = pictureLayout(0, 0, 1);
@@ -105,8 +109,11 @@ function runWaiting() {
 // The status line's text and its changed mark, as the core words them.
 function readStatus() {
   if (!module._wellory_status) return;
-  const text = module.UTF8ToString(module._wellory_status());
-  if (statusLine.textContent !== text) statusLine.textContent = text;
+  const width = Math.max(0, statusLine.clientWidth - statusPadding);
+  const [text, values, file] = module.UTF8ToString(module._wellory_status(width)).split('\n');
+  if (statusLine.title !== text) statusLine.title = text;
+  if (statusValues.textContent !== values) statusValues.textContent = values;
+  if (statusFile.textContent !== file) statusFile.textContent = file;
   const topic = module.UTF8ToString(module._wellory_status_topic());
   if (topic !== statusTopic) {
     statusTopic = topic;
@@ -261,6 +268,13 @@ const page = {
   },
   setTitle(title) {
     document.title = title;
+  },
+  textWidth(text) {
+    if (!measureContext.fontSet) {
+      measureContext.font = getComputedStyle(statusLine).font;
+      measureContext.fontSet = true;
+    }
+    return measureContext.measureText(text).width;
   },
   deliverSave: (name) => files.deliverSave(name),
   setClientSize(width, height) {
