@@ -174,9 +174,13 @@ void QtPlatform::EndModal() {
   MaskHeldKeys(keys_.table);
 }
 
+bool QtPlatform::ModalRunning() const {
+  return core_depth_ > 0 || modal_depth_ > 0 || QApplication::activeModalWidget() != nullptr;
+}
+
 void QtPlatform::OpenFile(const QString& path) {
   if (!editor_ || destroyed_) return;
-  if (core_depth_ > 0 || modal_depth_ > 0 || QApplication::activeModalWidget()) {
+  if (ModalRunning()) {
     // A drop queued just before a modal loop began: load once it is over.
     QTimer::singleShot(50, this, [this, path] { OpenFile(path); });
     return;

@@ -53,6 +53,8 @@ class QtPlatform : public QObject, public Platform {
   // whether it ran.
   bool RunFrameNow();
   bool FrameAllowed() const;
+  // A menu, dialog or message box of ours (or the core) is running.
+  bool ModalRunning() const;
   // Whether the program ends its event loop when the editor destroys the
   // window (tests keep theirs).
   void SetQuitOnDestroy(bool quit) { quit_on_destroy_ = quit; }
