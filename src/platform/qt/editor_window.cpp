@@ -231,6 +231,8 @@ void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && !isActiveWindow())
     platform_.OnWindowDeactivated();
+  if (event->type() == QEvent::WindowStateChange)
+    platform_.OnWindowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
 }
 
 namespace {
