@@ -153,6 +153,7 @@ void AddFixVerb(CLI::App& app, int& exit_code) {
       "Recompute the derived tables as a save does and write the file (in place, safely, "
       "unless --out is given); a ROM 118 in a 4 KB chip or a zipped ROM set is written back "
       "into it with every other byte kept");
+  sub->footer(kSaveHelp);
   sub->add_option("FILE", opt->file, kLevelFileHelp)->required();
   AddMemberOption(sub, opt->member);
   sub->add_option("--out", opt->out, "write here instead of over FILE (same kind)");

@@ -50,8 +50,9 @@ int RunConvert(const ConvertOptions& opt) {
   }
   UpdateDerivedTables(result.image.tables);
   if (out_kind == FileKind::Rom)
-    return WriteRomOrReport(opt.out, result, source) ? kExitOk : kExitBad;
-  return WriteFileOrReport(opt.out, FileBytes(result, out_kind)) ? kExitOk : kExitBad;
+    return WriteRomOrReport(opt.out, result, source, {opt.in, opt.base}) ? kExitOk : kExitBad;
+  return WriteFileOrReport(opt.out, FileBytes(result, out_kind), {opt.in, opt.base}) ? kExitOk
+                                                                                     : kExitBad;
 }
 
 }  // namespace
@@ -64,6 +65,7 @@ void AddConvertVerb(CLI::App& app, int& exit_code) {
       "to a ROM 118 image (the rest of the image from --base); a ROM 118 in a 4 KB chip or a "
       "zipped ROM set is taken out as a bare image by naming OUT .118. Derived tables are "
       "recomputed as a save does");
+  sub->footer(kSaveHelp);
   sub->add_option("IN", opt->in, kLevelFileHelp)->required();
   sub->add_option("OUT", opt->out,
                   "file to write; its kind follows .118 (bare image) / .zip (the archive IN came "

@@ -30,7 +30,7 @@ int RunExport(const ExportOptions& opt) {
     return kExitOk;
   }
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  return WriteFileOrReport(opt.out, bytes) ? kExitOk : kExitBad;
+  return WriteFileOrReport(opt.out, bytes, {opt.file}) ? kExitOk : kExitBad;
 }
 
 struct ImportOptions {
@@ -71,8 +71,9 @@ int RunImport(const ImportOptions& opt) {
     return kExitBad;
   }
   if (out_kind == FileKind::Rom)
-    return WriteRomOrReport(opt.out, data, base_source) ? kExitOk : kExitBad;
-  return WriteFileOrReport(opt.out, FileBytes(data, out_kind)) ? kExitOk : kExitBad;
+    return WriteRomOrReport(opt.out, data, base_source, {opt.in, opt.base}) ? kExitOk : kExitBad;
+  return WriteFileOrReport(opt.out, FileBytes(data, out_kind), {opt.in, opt.base}) ? kExitOk
+                                                                                   : kExitBad;
 }
 
 }  // namespace
@@ -83,6 +84,7 @@ void AddExportVerb(CLI::App& app, int& exit_code) {
       "export",
       "Write the levels and shapes of a ROM 118 image or TLD file as readable JSON "
       "(to stdout, or --out)");
+  sub->footer(kSaveHelp);
   sub->add_option("FILE", opt->file, kLevelFileHelp)->required();
   AddMemberOption(sub, opt->member);
   sub->add_option("--out", opt->out, "JSON file to write instead of stdout");
@@ -95,6 +97,7 @@ void AddImportVerb(CLI::App& app, int& exit_code) {
       "import",
       "Build a ROM 118 image (needs --base) or TLD file from the JSON form that export "
       "writes; every field is checked");
+  sub->footer(kSaveHelp);
   sub->add_option("IN", opt->in, "JSON file as written by export (at most 64 MiB)")->required();
   sub->add_option("--out", opt->out, "file to write; its kind follows .118 / .TLD or --to")
       ->required();

@@ -36,7 +36,9 @@ int RunPatch(const PatchOptions& opt) {
   if (!LoadRomBytes(opt.original, opt.member, original) ||
       !LoadRomBytes(opt.modified, opt.member_modified, modified))
     return kExitBad;
-  return WriteFileOrReport(opt.out, MakeIps(original, modified)) ? kExitOk : kExitBad;
+  return WriteFileOrReport(opt.out, MakeIps(original, modified), {opt.original, opt.modified})
+             ? kExitOk
+             : kExitBad;
 }
 
 struct ApplyOptions {
@@ -64,7 +66,7 @@ int RunApply(const ApplyOptions& opt) {
     ToolError("the patched image is not a valid ROM 118 image: " + DescribeReadError(r));
     return kExitBad;
   }
-  return WriteRomOrReport(opt.out, checked, source) ? kExitOk : kExitBad;
+  return WriteRomOrReport(opt.out, checked, source, {opt.original, opt.patch}) ? kExitOk : kExitBad;
 }
 
 }  // namespace
@@ -76,6 +78,7 @@ void AddPatchVerb(CLI::App& app, int& exit_code) {
                          "Write the IPS patch that turns one ROM 118 into another; the patch is "
                          "always relative to the 2048-byte ROM 118 image, also when the ROMs "
                          "come from 4 KB chips or zipped ROM sets");
+  sub->footer(kSaveHelp);
   sub->add_option("ORIGINAL", opt->original, "the ROM 118 before (image, 4 KB chip or zip set)")
       ->required();
   sub->add_option("MODIFIED", opt->modified, "the ROM 118 after (image, 4 KB chip or zip set)")
@@ -95,6 +98,7 @@ void AddApplyVerb(CLI::App& app, int& exit_code) {
       "outside the image, is refused. The patch is relative to the 2048-byte ROM 118 image; "
       "from a 4 KB chip or a zipped ROM set, --out of the same kind gets the patched ROM "
       "written back into it (.118: the bare image)");
+  sub->footer(kSaveHelp);
   sub->add_option("ORIGINAL", opt->original, "the ROM 118 to patch (image, 4 KB chip or zip set)")
       ->required();
   AddMemberOption(sub, opt->member);

@@ -6,14 +6,16 @@
 #include <cctype>
 #include <iostream>
 
+#include "data/display_text.h"
 #include "data/file_names.h"
 
 namespace wellory::tool {
 
 void ToolError(const std::string& message) {
-  std::string line = message;
-  std::replace(line.begin(), line.end(), '\n', ' ');
-  std::cerr << "wellory-tool: " << line << "\n";
+  // Names and script text in the message reach the terminal escaped, and the
+  // line stays a line: long names are cut where they are put in, and the
+  // whole is held to a few of them.
+  std::cerr << "wellory-tool: " << DisplayText(message, kToolErrorMaxChars) << "\n";
 }
 
 bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, FileKind& kind,
@@ -42,7 +44,8 @@ void AddMemberOption(CLI::App* verb, std::string& member) {
 }
 
 bool WriteRomOrReport(const std::filesystem::path& out, const LevelData& data,
-                      const RomSource& source) {
+                      const RomSource& source,
+                      std::initializer_list<std::filesystem::path> inputs) {
   RomSource target;
   std::string error;
   std::vector<std::uint8_t> bytes;
@@ -51,7 +54,7 @@ bool WriteRomOrReport(const std::filesystem::path& out, const LevelData& data,
     ToolError(out.string() + ": " + error);
     return false;
   }
-  return WriteFileOrReport(out, bytes);
+  return WriteFileOrReport(out, bytes, inputs);
 }
 
 bool ReadInputOrReport(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
@@ -71,7 +74,21 @@ bool ReadInputOrReport(const std::string& path, std::size_t limit, std::vector<s
   return true;
 }
 
-bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+bool OutputIsAnInputOrReport(const std::filesystem::path& out,
+                             std::initializer_list<std::filesystem::path> inputs) {
+  for (const std::filesystem::path& input : inputs) {
+    std::error_code ec;
+    if (input.empty() || !std::filesystem::equivalent(out, input, ec) || ec) continue;
+    ToolError("cannot write " + DisplayText(out.string()) + ": it is the input " +
+              DisplayText(input.string()));
+    return true;
+  }
+  return false;
+}
+
+bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                       std::initializer_list<std::filesystem::path> inputs) {
+  if (OutputIsAnInputOrReport(path, inputs)) return false;
   std::string error;
   if (SafeWriteFile(path, bytes, error)) return true;
   ToolError(error);

@@ -39,6 +39,9 @@ class HeadlessPlatform : public Platform {
   void QueueMenuAnswer(std::optional<int> command);
   // The item (by its text) a list choice takes; nullopt cancels it.
   void QueueChoiceAnswer(std::optional<std::string> item);
+  // The kind of the first answer nothing has asked for yet ("answer save",
+  // ...), or empty when every answer was taken.
+  std::string UnusedAnswer() const;
 
   // What was shown, one line per event, in the replay log's forms.
   const std::vector<std::string>& log() const { return log_; }

@@ -108,6 +108,8 @@ EM_JS(void, PageEnded, (), { Module.page.ended(); });
 EM_ASYNC_JS(int, PageChooseFromList, (const char* request), {
   return await Module.page.chooseFromList(JSON.parse(UTF8ToString(request)));
 });
+EM_JS(double, PageMeasureText, (const char* text),
+      { return Module.page.textWidth(UTF8ToString(text)); });
 // clang-format on
 
 // --- the dialog view ---
@@ -161,6 +163,11 @@ std::string ListChoiceJson(const ListChoiceRequest& request) {
 }
 
 }  // namespace
+
+double PageTextWidth(const std::string& utf8) {
+  const double width = PageMeasureText(utf8.c_str());
+  return std::isfinite(width) && width >= 0.0 ? width : 0.0;
+}
 
 // --- WebPlatform ---
 

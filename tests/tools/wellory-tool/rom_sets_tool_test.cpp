@@ -83,13 +83,14 @@ TEST(RomSetsTool, ConvertTakesRom118OutAndFixWritesTheArchiveBack) {
   data.coords.shape_x[2][3] += 5;
   dir.Write("edit.TLD", SerializeTldFile(data.coords, data.image.tables));
   const auto to_zip =
-      RunTool(dir.path(), {"convert", "edit.TLD", "tempest.zip", "--base", "tempest.zip"});
+      RunTool(dir.path(), {"convert", "edit.TLD", "new.zip", "--base", "tempest.zip"});
   EXPECT_EQ(to_zip.exit_code, 2);  // which member? the base is a merged set
-  const auto chip = dir.Write("136002-235.j1", ChipAround(DemoRom()));
-  const auto run = RunTool(dir.path(), {"convert", "edit.TLD", "136002-235.j1", "--to", "rom",
-                                        "--base", "136002-235.j1"});
+  EXPECT_NE(to_zip.err.find("--member NAME"), std::string::npos) << to_zip.err;
+  dir.Write("136002-235.j1", ChipAround(DemoRom()));
+  const auto run = RunTool(
+      dir.path(), {"convert", "edit.TLD", "new.j1", "--to", "rom", "--base", "136002-235.j1"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  const auto written = ReadAll(chip);
+  const auto written = ReadAll(dir.path() / "new.j1");
   ASSERT_EQ(written.size(), kChipSize);
   EXPECT_TRUE(
       std::equal(written.begin(), written.begin() + kChipRomOffset, ChipAround(DemoRom()).begin()));
@@ -158,10 +159,10 @@ TEST(RomSetsTool, AnArchiveMadeByZipItselfRoundTrips) {
   data.coords.shape_y[7][1] -= 3;
   dir.Write("edit.TLD", SerializeTldFile(data.coords, data.image.tables));
   const auto run =
-      RunTool(dir.path(), {"convert", "edit.TLD", "tempest.zip", "--base", "tempest.zip"});
+      RunTool(dir.path(), {"convert", "edit.TLD", "edited.zip", "--base", "tempest.zip"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(std::system((cd + "unzip -tq tempest.zip >/dev/null").c_str()), 0);
-  const auto after = ReadAll(dir.path() / "tempest.zip");
+  EXPECT_EQ(std::system((cd + "unzip -tq edited.zip >/dev/null").c_str()), 0);
+  const auto after = ReadAll(dir.path() / "edited.zip");
   ZipArchive a, b;
   std::string error;
   ASSERT_TRUE(ReadZipArchive(before, a, error));
@@ -172,7 +173,7 @@ TEST(RomSetsTool, AnArchiveMadeByZipItselfRoundTrips) {
               std::vector<std::uint8_t>(after.begin() + b.members[i].local_header,
                                         after.begin() + b.members[i].record_end));
   }
-  ASSERT_EQ(std::system((cd + "unzip -p tempest.zip 136002-235.j1 > out.j1").c_str()), 0);
+  ASSERT_EQ(std::system((cd + "unzip -p edited.zip 136002-235.j1 > out.j1").c_str()), 0);
   const auto chip = ReadAll(dir.path() / "out.j1");
   EXPECT_TRUE(
       std::equal(chip.begin(), chip.begin() + kChipRomOffset, ChipAround(DemoRom()).begin()));
