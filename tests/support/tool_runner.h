@@ -103,7 +103,3 @@ inline int LineCount(const std::string& s) {
 }
 
 }  // namespace wellory::testing
-
-#include <unistd.h>
-
-namespace wellory::testing {}  // namespace wellory::testing
