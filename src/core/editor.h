@@ -118,7 +118,8 @@ struct Editor {
   // What the file commands leave for the status line: the file last loaded
   // or saved, the working data as they were then (only compared with, never
   // read back), and the latest file notice.
-  std::string file_name;  // base name; empty before any file
+  std::string file_name;    // base name; empty before any file
+  std::string file_folder;  // its folder, absolute; where file dialogs open
   LevelData file_data;
   FileNotice notice;
   // A test seam, empty in use: asked before each step of a save, so that the
