@@ -1,8 +1,10 @@
 #include "app/file_commands.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/commands.h"
@@ -73,6 +75,9 @@ void Refuse(Editor& editor, const std::string& path, const std::string& warning,
 // The working data now match the file at path.
 void TakeAsFile(Editor& editor, const std::string& path) {
   editor.file_name = BaseName(path);
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(PathFromUtf8(path), error);
+  editor.file_path = error ? path : Utf8FromPath(whole);
   editor.file_data = editor.data;
 }
 
