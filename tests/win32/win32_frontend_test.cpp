@@ -603,6 +603,13 @@ int main() {
       {"UnicodeFileNames", TestUnicodeFileNames},
       {"KeysFromMessages", TestKeysFromMessages},
       {"PostedCommandsNeedAnEnabledItem", TestPostedCommandsNeedAnEnabledItem},
+      {"DropsWaitForModals", TestDropsWaitForModals},
+      {"DialogFolders", TestDialogFolders},
+      {"FullwidthDigitIsNoNumber", TestFullwidthDigitIsNoNumber},
+      {"LongAngleStepAsOnLinux", TestLongAngleStepAsOnLinux},
+      {"SizedWithoutWmSizing", TestSizedWithoutWmSizing},
+      {"StatusBarShowsTheCoreText", TestStatusBarShowsTheCoreText},
+      {"PixelScale", TestPixelScale},
   };
   int passed = 0;
   int failed = 0;

@@ -465,9 +465,9 @@ DWORD OpenFileNameFlags(const FileDialogRequest& request) {
 
 std::wstring FileDialogFilter(const FileDialogRequest& request) {
   std::wstring filter;
-  for (const std::string& part : {request.filter_text, request.filter_pattern,
-                                  std::string(kWin32AllFilesFilterText),
-                                  std::string(kWin32AllFilesFilterPattern)}) {
+  for (const std::string& part :
+       {request.filter_text, request.filter_pattern, std::string(kWin32AllFilesFilterText),
+        std::string(kWin32AllFilesFilterPattern)}) {
     filter += WideFromUtf8(part);
     filter.push_back(L'\0');
   }
