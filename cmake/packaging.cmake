@@ -4,7 +4,9 @@
 if(EMSCRIPTEN)
   return()
 endif()
-set(WELLORY_GUIDE ${PROJECT_SOURCE_DIR}/docs/user-guide.md)
+# The pages for users: the guide, the tool's reference and the replay language.
+set(WELLORY_GUIDE ${PROJECT_SOURCE_DIR}/docs/user-guide.md ${PROJECT_SOURCE_DIR}/docs/tool.md
+                  ${PROJECT_SOURCE_DIR}/docs/replay.md)
 file(GLOB WELLORY_GUIDE_IMAGES ${PROJECT_SOURCE_DIR}/docs/images/*.png)
 install(FILES ${WELLORY_GUIDE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${WELLORY_GUIDE_IMAGES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
