@@ -1,5 +1,6 @@
 #include "app/file_commands.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "data/derived_tables.h"
 #include "data/file_names.h"
 #include "data/level_files.h"
+#include "data/safe_write.h"
 #include "edit/modes.h"
 
 namespace wellory {
@@ -128,6 +130,17 @@ void Load(Editor& editor, FileKind kind) {
   AfterLoad(editor, *path, kind, true);
 }
 
+// Removes leftovers of killed saves from the folder of path, the first time
+// this run saves there.
+void SweepSaveFolder(Editor& editor, const std::string& path) {
+  const std::filesystem::path file = PathFromUtf8(path);
+  const std::string folder = Utf8FromPath(file.has_parent_path() ? file.parent_path() : ".");
+  auto& swept = editor.swept_save_folders;
+  if (std::find(swept.begin(), swept.end(), folder) != swept.end()) return;
+  swept.push_back(folder);
+  RemoveStaleTemporaries(PathFromUtf8(folder));
+}
+
 void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
   const std::optional<std::string> path = editor.platform.ShowFileDialog(dialog);
   if (!path) return;
@@ -135,16 +148,21 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
   const std::vector<std::uint8_t> bytes =
       kind == FileKind::Rom ? SerializeRomImage(editor.data.image)
                             : SerializeTldFile(editor.data.coords, editor.tables());
-  std::string error_text;
-  if (SafeWriteFile(PathFromUtf8(*path), bytes, error_text, editor.save_fault_hook) &&
-      editor.platform.DeliverSavedFile(*path, error_text)) {
+  SweepSaveFolder(editor, *path);
+  WriteFailure failure;
+  bool saved = SafeWriteFile(PathFromUtf8(*path), bytes, failure, editor.save_fault_hook);
+  if (saved && !editor.platform.DeliverSavedFile(*path, failure.text)) {
+    failure.reason = failure.text;
+    saved = false;
+  }
+  if (saved) {
     TakeAsFile(editor, *path);
     editor.notice = {FileNotice::Kind::Saved, editor.file_name, "", editor.platform.TimeMs()};
     return;
   }
   // The warning keeps its short text; the reason goes beside it.
-  editor.platform.ReportProblem(error_text);
-  Refuse(editor, *path, "Could not save \"" + *path + "\"", error_text);
+  editor.platform.ReportProblem(failure.text);
+  Refuse(editor, *path, "Could not save \"" + *path + "\"", failure.reason);
 }
 
 }  // namespace

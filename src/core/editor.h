@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/frame_buffer.h"
 #include "core/menu_model.h"
@@ -126,6 +127,9 @@ struct Editor {
   // Asked before each step of a save; empty in use. Tests and the fuzz
   // target make steps fail with it.
   WriteFaultHook save_fault_hook;
+  // Folders whose leftover temporaries of killed saves were removed in this
+  // run: once per folder, as that reads the whole folder.
+  std::vector<std::string> swept_save_folders;
 
   // Parameter dialogs.
   double* dialog_value = nullptr;

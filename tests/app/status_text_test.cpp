@@ -196,8 +196,7 @@ TEST(StatusText, FileNoticesNameTheFileAndTheReason) {
       // The save recomputed the derived tables, which the test ROM holds
       // stale: the work now differs from the file.
       {"a save into no folder", loaded + Save("none/s.118"),
-       Join({"levels.118 *", select, kSelectKeys,
-             "s.118: cannot create a temporary file in @DIR/none: No such file or directory"})},
+       Join({"levels.118 *", select, kSelectKeys, "s.118: the folder does not exist"})},
       {"names in other scripts", Load("уровни.118"),
        Join({"уровни.118", "level select", kSelectKeys})},
       {"a TLD file", LoadTld("关卡.TLD"), Join({"关卡.TLD", "level select", kSelectKeys})},

@@ -33,10 +33,12 @@ const char* StepName(WriteStep step) {
       return "create";
     case WriteStep::Write:
       return "write";
-    case WriteStep::Flush:
-      return "flush";
+    case WriteStep::SyncFile:
+      return "sync file";
     case WriteStep::Rename:
       return "rename";
+    case WriteStep::SyncFolder:
+      return "sync folder";
   }
   return "?";
 }
@@ -48,7 +50,7 @@ TEST(SaveFaults, AFailureAtAnyStepLeavesThePreviousFileWhole) {
   for (std::size_t i = 100; i < new_bytes.size(); ++i) new_bytes[i] ^= 0x5A;
 
   for (WriteStep failing :
-       {WriteStep::Create, WriteStep::Write, WriteStep::Flush, WriteStep::Rename}) {
+       {WriteStep::Create, WriteStep::Write, WriteStep::SyncFile, WriteStep::Rename}) {
     for (bool existed : {true, false}) {
       SCOPED_TRACE(std::string(StepName(failing)) + (existed ? ", over a file" : ", new file"));
       const fs::path path = dir.path() / "levels.118";
@@ -252,10 +254,15 @@ TEST(PermissionFaults, UnreadableFileAndReadOnlyDirectoryAreReported) {
                                new_file.string() + "\n" + CouldNotSave(new_file) + "\n";
   EXPECT_EQ(ReadText(log_path), expected);
   // The reasons of the failed saves, beside the warnings.
-  EXPECT_EQ(ReadText(err_path), "wellory: cannot write " + old_file.string() +
-                                    ": the file is read-only\n"
-                                    "wellory: cannot create a temporary file in " +
-                                    dir.path().string() + ": Permission denied\n");
+  const std::string old_file_reason =
+      as_nobody ? "cannot write " + old_file.string() + ": the file is not writable by this user"
+                : "cannot create a temporary file beside " + old_file.string() +
+                      ": the folder is not writable by this user";
+  EXPECT_EQ(ReadText(err_path), "wellory: " + old_file_reason +
+                                    "\n"
+                                    "wellory: cannot create a temporary file beside " +
+                                    new_file.string() +
+                                    ": the folder is not writable by this user\n");
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadAll(locked), locked_bytes);
   EXPECT_EQ(ReadAll(old_file), old_bytes);
