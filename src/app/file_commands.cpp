@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/status_text.h"
 #include "data/derived_tables.h"
+#include "data/display_text.h"
 #include "data/file_names.h"
 #include "data/level_files.h"
 #include "data/safe_write.h"
@@ -36,7 +38,8 @@ FileDialogRequest RomDialog(bool save) {
   r.title = save ? "Save ROM 118 File" : "Load ROM 118 File";
   r.filter_text = "ROM 118 Files (*.118)";
   r.filter_pattern = "*.118";
-  r.default_extension = "118";
+  // A name typed into an open dialog is taken as it is.
+  r.default_extension = save ? "118" : "";
   return r;
 }
 
@@ -66,12 +69,15 @@ std::string BaseName(const std::string& path) {
   return name.empty() ? path : name;
 }
 
-// A file that was refused or could not be read or written: the warning, and
-// the reason kept for the status line.
+// A file that was refused or could not be read or written: the warning with
+// "NAME: REASON" as its second line, the same words on the status line and,
+// unless a fuller text for a terminal is given, on standard error.
 void Refuse(Editor& editor, const std::string& path, const std::string& warning,
-            const std::string& reason) {
-  editor.notice = {FileNotice::Kind::Failed, BaseName(path), reason, 0};
-  Warn(editor, warning);
+            const std::string& reason, const std::string& terminal_text = {}) {
+  editor.notice = {FileNotice::Kind::Failed, BaseName(path), reason, editor.platform.TimeMs()};
+  const std::string why = NoticeText(editor.notice);
+  editor.platform.ReportProblem(terminal_text.empty() ? why : terminal_text);
+  Warn(editor, warning + "\n" + why);
 }
 
 // The working data now match the file at path.
@@ -88,7 +94,7 @@ std::optional<std::vector<std::uint8_t>> ReadOrWarn(Editor& editor, const std::s
   std::vector<std::uint8_t> bytes;
   std::string error_text;
   if (!ReadFileBytes(PathFromUtf8(path), bytes, error_text)) {
-    Refuse(editor, path, "Could not open \"" + path + "\"", error_text);
+    Refuse(editor, path, "Could not open \"" + DisplayText(path) + "\"", error_text);
     return std::nullopt;
   }
   return bytes;
@@ -160,9 +166,8 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
     editor.notice = {FileNotice::Kind::Saved, editor.file_name, "", editor.platform.TimeMs()};
     return;
   }
-  // The warning keeps its short text; the reason goes beside it.
-  editor.platform.ReportProblem(failure.text);
-  Refuse(editor, *path, "Could not save \"" + *path + "\"", failure.reason);
+  Refuse(editor, *path, "Could not save \"" + DisplayText(*path) + "\"", failure.reason,
+         failure.text);
 }
 
 }  // namespace

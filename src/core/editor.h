@@ -35,14 +35,14 @@ struct ShapeSnapshot {
 };
 
 // The latest thing a file command told the user: a save, or a file that was
-// refused or could not be read or written (the warning box keeps its own
-// text; the reason is kept here).
+// refused or could not be read or written (its warning box shows the reason
+// below its own text).
 struct FileNotice {
   enum class Kind { None, Saved, Failed };
   Kind kind = Kind::None;
   std::string file_name;      // base name of the file it concerns
   std::string reason;         // Failed: why
-  std::uint32_t time_ms = 0;  // Saved: the editor's clock at the save
+  std::uint32_t time_ms = 0;  // the editor's clock when it was made
 };
 
 // Mouse button flags of a mouse message's wParam.

@@ -99,7 +99,7 @@ TEST(SaveFaults, TargetsThatCannotBeWrittenAreReportedAndLeftAlone) {
                   "\ncommand " + std::to_string(t.command) + "\n");
     ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
     ASSERT_FALSE(run.log.empty());
-    EXPECT_EQ(run.log.back(), CouldNotSave(t.path));
+    EXPECT_EQ(WithoutReason(run.log.back()), CouldNotSave(t.path));
     EXPECT_EQ(run.editor.mode, EditorMode::LevelSelect);
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(ReadAll(folder / "inside.txt"), Bytes({1, 2, 3}));
@@ -166,7 +166,7 @@ TEST(SaveFaults, AWriteThatStopsPartWayIsReportedAndKeepsTheOldFile) {
       "save \"Save TLD File\" -> " + tld_target.string(),
       CouldNotSave(tld_target),
   };
-  EXPECT_EQ(log, expected);
+  EXPECT_EQ(WithoutReasons(log), expected);
   EXPECT_EQ(ReadAll(rom_target), old_rom);
   EXPECT_EQ(ReadAll(tld_target), old_tld);
   EXPECT_EQ(OtherFiles(dir.path(), {"good.118", "target.118", "target.TLD"}),
@@ -252,13 +252,16 @@ TEST(PermissionFaults, UnreadableFileAndReadOnlyDirectoryAreReported) {
                                "\n"
                                "save \"Save TLD File\" -> " +
                                new_file.string() + "\n" + CouldNotSave(new_file) + "\n";
-  EXPECT_EQ(ReadText(log_path), expected);
-  // The reasons of the failed saves, beside the warnings.
+  EXPECT_EQ(WithoutReasons(ReadText(log_path)), expected);
+  // The reasons of the refused load and the failed saves, beside the warnings.
   const std::string old_file_reason =
       as_nobody ? "cannot write " + old_file.string() + ": the file is not writable by this user"
                 : "cannot create a temporary file beside " + old_file.string() +
                       ": the folder is not writable by this user";
-  EXPECT_EQ(ReadText(err_path), "wellory: " + old_file_reason +
+  EXPECT_EQ(ReadText(err_path), "wellory: locked.118: cannot open " + locked.string() +
+                                    ": Permission denied\n"
+                                    "wellory: " +
+                                    old_file_reason +
                                     "\n"
                                     "wellory: cannot create a temporary file beside " +
                                     new_file.string() +
@@ -377,7 +380,8 @@ TEST(PermissionFaults, ReadOnlyFileInWritableFolderIsNotReplaced) {
       Shell(user.prefix + ShellQuote(WELLORY_TOOL_PATH) + " replay " + ShellQuote(script.string()) +
             " >" + ShellQuote(log_path.string()) + " 2>&1");
   EXPECT_EQ(code, 0) << ReadText(log_path);
-  EXPECT_NE(ReadText(log_path).find(CouldNotSave(target)), std::string::npos) << ReadText(log_path);
+  EXPECT_NE(WithoutReasons(ReadText(log_path)).find(CouldNotSave(target)), std::string::npos)
+      << ReadText(log_path);
   fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(ReadAll(target), old_bytes);
 }

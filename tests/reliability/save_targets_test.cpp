@@ -189,7 +189,12 @@ TEST(SaveTargets, TheEditorTellsWhyASaveFailed) {
   EXPECT_EQ(run.editor.notice.kind, FileNotice::Kind::Failed);
   EXPECT_EQ(run.editor.notice.file_name, "locked.118");
   EXPECT_EQ(run.editor.notice.reason, "the file is read-only");
+  // The terminal gets the full text; the warning's second line the short
+  // one that the status line shows.
   EXPECT_EQ(err, "wellory: " + reason + "\n");
+  EXPECT_TRUE(run.Logged("box warning \"Could not save \\\"" + LoggedPath(locked) +
+                         "\\\"\\nlocked.118: the file is read-only\""))
+      << run.LogText();
   EXPECT_EQ(ReadAll(locked), kOld);
 }
 
