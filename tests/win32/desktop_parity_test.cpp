@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,60 @@ void TestLongAngleStepAsOnLinux(Checker& c) {
   CHECK(c, hash == 0xc5b4882303610d53ULL, std::string("the turned image's hash is ") + shown);
 }
 
+namespace {
+
+// The platform of the editor with the file dialog answered by a name; the
+// message boxes are the real ones.
+class SaveAnswered : public Win32Platform {
+ public:
+  using Win32Platform::Win32Platform;
+  std::string answer;
+  std::optional<std::string> ShowFileDialog(const FileDialogRequest&) override { return answer; }
+};
+
+// The text of the box that the action shows, closed with OK.
+std::wstring BoxTextOf(const std::function<void()>& action) {
+  std::wstring text;
+  WithSteps({[&] {
+              HWND box = DialogOwnedBy(nullptr);
+              wchar_t buffer[1024] = {};
+              GetDlgItemTextW(box, 0xFFFF, buffer, 1024);
+              text = buffer;
+              Click(box, IDOK);
+            }},
+            action);
+  return text;
+}
+
+}  // namespace
+
+// A refused load and a failed save each show the message first and the
+// reason on the second line of the real box.
+void TestWarningBoxesGiveTheReason(Checker& c) {
+  SaveAnswered platform(GetModuleHandleA(nullptr));
+  Editor editor(platform);
+  platform.Bind(editor);
+  StartEditor(editor);
+  const std::string small = WriteRom(TempFolder() + "wellory-short.118", 1024);
+  const std::wstring refused = BoxTextOf([&] { OpenFileByPath(editor, small); });
+  CHECK(c,
+        refused ==
+            L"Not a valid Tempest ROM 118 file\nwellory-short.118: ROM 118 image too short: "
+            L"1024 bytes, needs 2048",
+        "the refused load's box: " + Utf8FromWide(refused));
+
+  // A save into a "folder" that is a file.
+  const std::string rom = WriteRom(TempFolder() + "wellory-good.118");
+  OpenFileByPath(editor, rom);
+  platform.answer = small + "\\saved.118";
+  const std::wstring failed = BoxTextOf([&] { SaveRomFile(editor); });
+  const std::wstring first = L"Could not save \"" + WideFromUtf8(platform.answer) + L"\"\n";
+  CHECK(c, failed.rfind(first, 0) == 0 && failed.size() > first.size() + 10,
+        "the failed save's box: " + Utf8FromWide(failed));
+  std::remove(small.c_str());
+  std::remove(rom.c_str());
+}
+
 // Sized by a manager that sends only WM_SIZE: the window stays as it was
 // made while the drag goes on, the picture fits inside it and the rest is
 // colour 0; once settled the window has the picture's proportion.
@@ -447,7 +502,8 @@ void TestStatusBarShowsTheCoreText(Checker& c) {
   const std::string shown = Utf8FromWide(text);
   CHECK(c, !shown.empty(), "the bar shows a text");
   CHECK(c, shown.find("wellory-status.118") != std::string::npos, "the file name: " + shown);
-  CHECK(c, shown.find("segment 1 of 1") != std::string::npos, "the segment: " + shown);
+  // The segment's number, length and angle lead the first line.
+  CHECK(c, shown.rfind("seg 1/1 len 16 \xE2\x88\xA0 0\xC2\xB0", 0) == 0, "the segment: " + shown);
   RECT client{};
   GetClientRect(bar.window, &client);
   for (std::size_t start = 0; start <= shown.size();) {

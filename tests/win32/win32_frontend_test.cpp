@@ -610,6 +610,7 @@ int main() {
       {"SizedWithoutWmSizing", TestSizedWithoutWmSizing},
       {"StatusBarShowsTheCoreText", TestStatusBarShowsTheCoreText},
       {"PixelScale", TestPixelScale},
+      {"WarningBoxesGiveTheReason", TestWarningBoxesGiveTheReason},
   };
   int passed = 0;
   int failed = 0;

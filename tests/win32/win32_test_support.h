@@ -57,5 +57,6 @@ void TestLongAngleStepAsOnLinux(Checker& c);
 void TestSizedWithoutWmSizing(Checker& c);
 void TestStatusBarShowsTheCoreText(Checker& c);
 void TestPixelScale(Checker& c);
+void TestWarningBoxesGiveTheReason(Checker& c);
 
 }  // namespace wellory

@@ -17,7 +17,8 @@ StatusBar* BarOf(HWND window) {
 // The lines the core's fitting rule gives for the width.
 std::vector<std::string> FittedLines(const StatusBar& bar, int width) {
   const auto measure = [&bar](const std::string& utf8) { return StatusTextWidth(bar, utf8); };
-  return {FitStatusText(bar.sections, width - 2 * kMargin, measure)};
+  const StatusLines lines = FitStatusLines(bar.sections, width - 2 * kMargin, measure);
+  return {lines.values, lines.file};
 }
 
 void Paint(HWND window) {
@@ -121,7 +122,7 @@ void CreateStatusBar(StatusBar& bar, HINSTANCE instance, HWND parent) {
   SelectObject(dc, old);
   ReleaseDC(bar.window, dc);
   bar.line_height = metrics.tmHeight + metrics.tmExternalLeading;
-  bar.lines.assign(1, L"");
+  bar.lines.assign(2, L"");  // the values, then the file, notice and keys
   AddTip(bar, instance);
 }
 
