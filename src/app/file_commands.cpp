@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/commands.h"
@@ -80,12 +79,13 @@ void Refuse(Editor& editor, const std::string& path, const std::string& warning,
   Warn(editor, warning + "\n" + why);
 }
 
-// The working data now match the file at path.
+// The working data now match the file at path, and file dialogs open in its
+// folder. A refused or failed file moves neither.
 void TakeAsFile(Editor& editor, const std::string& path) {
   editor.file_name = BaseName(path);
   std::error_code error;
-  const std::filesystem::path whole = std::filesystem::absolute(PathFromUtf8(path), error);
-  editor.file_path = error ? path : Utf8FromPath(whole);
+  const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), error);
+  if (!error) editor.file_folder = Utf8FromPath(absolute.parent_path());
   editor.file_data = editor.data;
 }
 
@@ -127,9 +127,15 @@ bool Take(Editor& editor, const std::string& path, FileKind kind,
   return false;
 }
 
+// The dialog, opened in the folder of the last file.
+std::optional<std::string> AskForFile(Editor& editor, FileDialogRequest request) {
+  request.folder = editor.file_folder;
+  return editor.platform.ShowFileDialog(request);
+}
+
 void Load(Editor& editor, FileKind kind) {
   const std::optional<std::string> path =
-      editor.platform.ShowFileDialog(kind == FileKind::Rom ? RomDialog(false) : TldDialog(false));
+      AskForFile(editor, kind == FileKind::Rom ? RomDialog(false) : TldDialog(false));
   if (!path) return;
   const auto bytes = ReadOrWarn(editor, *path);
   if (!bytes || !Take(editor, *path, kind, *bytes)) return;
@@ -148,7 +154,7 @@ void SweepSaveFolder(Editor& editor, const std::string& path) {
 }
 
 void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
-  const std::optional<std::string> path = editor.platform.ShowFileDialog(dialog);
+  const std::optional<std::string> path = AskForFile(editor, dialog);
   if (!path) return;
   UpdateDerivedTables(editor.tables());
   const std::vector<std::uint8_t> bytes =

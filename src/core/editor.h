@@ -118,10 +118,8 @@ struct Editor {
   // What the file commands leave for the status line: the file last loaded
   // or saved, the working data as they were then (only compared with, never
   // read back), and the latest file notice.
-  std::string file_name;  // base name; empty before any file
-  // The same file's whole name, made absolute when it was taken (UTF-8): the
-  // folder the next file dialog starts in.
-  std::string file_path;
+  std::string file_name;    // base name; empty before any file
+  std::string file_folder;  // its folder, absolute; where file dialogs open
   LevelData file_data;
   FileNotice notice;
   // Asked before each step of a save; empty in use. Tests and the fuzz

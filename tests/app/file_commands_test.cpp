@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,36 @@ struct Started : TestEditor {
     return p;
   }
 };
+
+// Dialogs open in the folder of the last file loaded or saved (by a dialog
+// or by name); a refused load, a failed save or a cancel moves nothing.
+TEST(FileCommands, DialogsOpenInTheFolderOfTheLastFileTaken) {
+  Started t;
+  Editor& e = t.editor;
+  const std::string first = t.dir.path().string();
+  std::filesystem::create_directories(t.dir.path() / "refused");
+  std::filesystem::create_directories(t.dir.path() / "saved");
+  const auto folder_of_next_dialog = [&] {
+    t.platform.QueueFileAnswer(false, std::nullopt);
+    LoadRomFile(e);
+    return t.platform.file_requests().back().folder;
+  };
+  EXPECT_EQ(folder_of_next_dialog(), "");
+  t.LoadRom(MakeRomBytes());
+  EXPECT_EQ(folder_of_next_dialog(), first);
+  t.platform.QueueBoxAnswer(BoxAnswer::Ok);
+  t.LoadRom({1, 2, 3}, "refused/short.118");
+  EXPECT_EQ(folder_of_next_dialog(), first);
+  t.platform.QueueFileAnswer(true, (t.dir.path() / "missing" / "x.118").string());
+  t.platform.QueueBoxAnswer(BoxAnswer::Ok);
+  SaveRomFile(e);
+  EXPECT_EQ(folder_of_next_dialog(), first);
+  t.platform.QueueFileAnswer(true, (t.dir.path() / "saved" / "x.TLD").string());
+  SaveTldFile(e);
+  EXPECT_EQ(folder_of_next_dialog(), (t.dir.path() / "saved").string());
+  OpenFileByPath(e, t.dir.Write("refused/given.118", MakeRomBytes()).string());
+  EXPECT_EQ(folder_of_next_dialog(), (t.dir.path() / "refused").string());
+}
 
 TEST(FileCommands, DialogsCarryTheirSettings) {
   Started t;

@@ -264,13 +264,10 @@ void TestDialogFolders(Checker& c) {
                },
                [&] { Click(DialogOwnedBy(window), IDCANCEL); }},
               [&] {
-                FileDialogRequest request;
-                request.save = save;
-                request.title = save ? "Save ROM 118 File" : "Load ROM 118 File";
-                request.filter_text = "ROM 118 Files (*.118)";
-                request.filter_pattern = "*.118";
-                request.default_extension = "118";
-                editor.platform.ShowFileDialog(request);
+                if (save)
+                  SaveRomFile(editor);
+                else
+                  LoadRomFile(editor);
               });
     return shown;
   };

@@ -241,12 +241,8 @@ void Win32Platform::ShowStatusOf(const Editor& editor) {
   ShowStatus(status_bar_, StatusSectionsOf(editor, TimeMs()));
 }
 
-std::wstring Win32Platform::DialogFolder() const {
-  if (editor_ && !editor_->file_path.empty()) {
-    const std::wstring folder = PathFromUtf8(editor_->file_path).parent_path().wstring();
-    if (!folder.empty()) return folder;
-  }
-  return start_folder_;
+std::wstring Win32Platform::DialogFolder(const FileDialogRequest& request) const {
+  return request.folder.empty() ? start_folder_ : WideFromUtf8(request.folder);
 }
 
 void Win32Platform::BeginModal() {
@@ -477,7 +473,7 @@ std::wstring FileDialogFilter(const FileDialogRequest& request) {
 
 std::optional<std::string> Win32Platform::ShowFileDialog(const FileDialogRequest& request) {
   const std::wstring filter = FileDialogFilter(request);
-  const std::wstring folder = DialogFolder();
+  const std::wstring folder = DialogFolder(request);
   const std::wstring title = WideFromUtf8(request.title);
   const std::wstring extension = WideFromUtf8(request.default_extension);
   std::vector<wchar_t> name(1024, L'\0');

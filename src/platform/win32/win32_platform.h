@@ -87,9 +87,10 @@ class Win32Platform : public Platform {
   StatusBar& status_bar() { return status_bar_; }
   // The status bar shows the editor's state now.
   void ShowStatusOf(const Editor& editor);
-  // The file dialogs start in this run's folder: that of the file last
-  // loaded or saved, else the folder the program started in.
-  std::wstring DialogFolder() const;
+  // Where a file dialog starts: the request's folder (that of the file last
+  // loaded or saved in this run), else the folder the program started in,
+  // never one a dialog of an earlier run left.
+  std::wstring DialogFolder(const FileDialogRequest& request) const;
 
   // The next presentation draws the whole client area (WM_PAINT).
   void RepaintAll() { repaint_ = true; }
