@@ -109,7 +109,7 @@ def open_level_steps(rom, level):
 
 
 # The page's other test modules, run with these and sharing the browser.
-OTHER_MODULES = ["lost_work_test", "offline_test", "a11y_test"]
+OTHER_MODULES = ["lost_work_test", "offline_test", "a11y_test", "layout_test"]
 
 
 def start_shared():
@@ -168,9 +168,18 @@ class PageHelpers(unittest.TestCase):
         self.assertEqual((result["width"], result["height"]), (520, 650))
         self.assertEqual(result["differ"], 0, "first difference (x, y, got rgb, want rgb): %s" % result["first"])
 
+    def css_point(self, x, y):
+        """A frame pixel's middle in CSS pixels over the canvas."""
+        layout = self.d.execute_script("return window.welloryStats.layout || null")
+        k, ratio = (layout["k"], layout["ratio"]) if layout else (1, 1)
+        if not layout or (k == ratio and not layout["left"] and not layout["top"]):
+            return x, y  # one CSS pixel per frame pixel
+        return ((x + 0.5) * k + layout["left"]) / ratio, ((y + 0.5) * k + layout["top"]) / ratio
+
     def click_canvas_at(self, x, y, button="left"):
         canvas = self.canvas()
         size = canvas.size
+        x, y = self.css_point(x, y)
         actions = ActionChains(self.d)
         actions.move_to_element_with_offset(canvas, x - size["width"] / 2, y - size["height"] / 2)
         if button == "left":
@@ -235,7 +244,8 @@ class PageHelpers(unittest.TestCase):
             By.CSS_SELECTOR, 'dialog.template[open][data-dialog="%d"]' % number), what="dialog %d" % number)[0]
 
     def status_line(self):
-        return self.d.find_element(By.ID, "status").get_attribute("textContent")
+        """The whole status line (its tool tip; the two lines show it fitted)."""
+        return self.d.find_element(By.ID, "status").get_attribute("title")
 
     def leaving_is_questioned(self):
         return self.d.execute_script(
@@ -442,7 +452,8 @@ class PageTest(PageHelpers):
         self.open_level(6)
         with open(os.path.join(folder, "opened.json")) as f:
             opened = json.load(f)["status"]
-        self.assertTrue(opened.startswith("demo.118 | level 6 shape 5, "), opened)
+        self.assertTrue(opened.startswith("level 6 shape 5 "), opened)
+        self.assertIn(" | demo.118 | ", opened)
         wait_until(lambda: self.status_line() == opened, what="the status line " + opened)
         self.assertFalse(self.leaving_is_questioned())
         # An edit sets the changed mark, and leaving the page is then questioned.
@@ -450,7 +461,7 @@ class PageTest(PageHelpers):
         self.let_frames_pass()
         with open(os.path.join(folder, "turned.json")) as f:
             turned = json.load(f)["status"]
-        self.assertTrue(turned.startswith("demo.118 * |"), turned)
+        self.assertIn(" | demo.118 * | ", turned)
         wait_until(lambda: self.status_line() == turned, what="the status line " + turned)
         self.assertTrue(self.leaving_is_questioned())
         # The line is as wide as the picture.
@@ -470,7 +481,7 @@ class PageTest(PageHelpers):
         self.assertEqual(self.menu_item(40020).get_attribute("data-text"), "End Edit")
         ActionChains(self.d).move_to_element(self.menu_item(40020)).click().perform()
         self.let_frames_pass()
-        self.assertIn("level 6 shape 5, ", self.status_line())
+        self.assertTrue(self.status_line().startswith("level 6 shape 5 "), self.status_line())
         self.assertNotIn("segment", self.status_line())
 
     def test_grayed_items_do_nothing(self):
@@ -576,8 +587,7 @@ class PageTest(PageHelpers):
             wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 2048, what="the download")
             with open(saved, "rb") as got, open(os.path.join(folder, "saved.118"), "rb") as want:
                 self.assertEqual(got.read(), want.read())
-            self.assertTrue(self.status_line().startswith("saved.118 | "), self.status_line())
-            self.assertIn("| saved saved.118", self.status_line())
+            self.assertIn(" | saved.118 | saved saved.118 | ", self.status_line())
             self.assertFalse(self.leaving_is_questioned())
         finally:
             self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
@@ -621,7 +631,8 @@ class PageTest(PageHelpers):
             wait_until(lambda: self.d.title.startswith("Wellory : Level"), what="the level grid")
             self.let_frames_pass()
             self.assert_canvas_equals(scratch_path("grid.png"), mask=cell_rect(1))
-            self.assertTrue(self.status_line().startswith("Ελληνικά €.TLD | level select"), self.status_line())
+            self.assertTrue(self.status_line().startswith("level select"), self.status_line())
+            self.assertIn(" | Ελληνικά €.TLD | ", self.status_line())
             self.choose("File", SAVE_TLD)
             dialog = wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.name-dialog[open]"),
                                 what="the name dialog")[0]
