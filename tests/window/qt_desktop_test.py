@@ -67,11 +67,21 @@ def check_drag(desktop, editor, scratch):
             fail("after the %s drag the picture area is %dx%d, not %dx%d" % (edge, w, picture, w, want))
         render = editor.render(rom, 6, os.path.join(scratch, edge + "-render.png"), scale=w / 520.0)
         editor.shows(render.crop((0, 0, w, picture)), edge + "-picture.png")
-    x, y, w, _ = editor.area()
+    # Maximised (a double click on the title): the window keeps the screen,
+    # the picture is the largest that fits, at its top left; a second double
+    # click gives back the size from before.
+    before = editor.area()
+    x, y, w, _ = before
     desktop.click(x + w // 2, y - 8, repeat=2)
     _, _, w, h = settled_area(editor)
-    if (w, h - editor.bar - editor.below) != (FRAME_WIDTH, FRAME_HEIGHT):
-        fail("maximised, the picture area is %dx%d" % (w, h - editor.bar - editor.below))
+    if w <= FRAME_WIDTH or h - editor.bar - editor.below <= FRAME_HEIGHT:
+        fail("maximised, the window's area is %dx%d" % (w, h))
+    render = editor.render(rom, 6, os.path.join(scratch, "maximised-render.png"))
+    editor.shows(render, "maximised-picture.png")
+    x, y, w, _ = editor.area()
+    desktop.click(x + w // 2, y - 8, repeat=2)
+    if settled_area(editor) != before:
+        fail("restored, the window is at %s, not %s as before" % (editor.area(), before))
     editor.exit_through_the_menu()
 
 

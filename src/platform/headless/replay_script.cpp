@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/display_text.h"
 #include "platform/headless/replay_words.h"
 
 namespace wellory {
@@ -49,8 +50,8 @@ class LineWords {
   bool Number(std::size_t at, std::int64_t lo, std::int64_t hi, const char* what, T& out) {
     std::int64_t v = 0;
     if (!ParseReplayInt(w_[at], lo, hi, v)) {
-      return Fail(std::string("bad ") + what + " '" + w_[at].text + "' (" + std::to_string(lo) +
-                  ".." + std::to_string(hi) + ")");
+      return Fail(std::string("bad ") + what + " '" + DisplayText(w_[at].text) + "' (" +
+                  std::to_string(lo) + ".." + std::to_string(hi) + ")");
     }
     out = static_cast<T>(v);  // lo..hi lies within T for every caller
     return true;
@@ -68,7 +69,7 @@ class LineWords {
     std::string list;
     for (std::size_t i = 0; i < N; ++i)
       list += std::string(i == 0 ? "" : (i + 1 == N ? " or " : ", ")) + names[i].first;
-    return Fail("expected " + list + ", not '" + w_[at].text + "'");
+    return Fail("expected " + list + ", not '" + DisplayText(w_[at].text) + "'");
   }
   // A path word: anything but empty.
   bool Path(std::size_t at, std::optional<std::string>& out) {
@@ -96,7 +97,7 @@ bool ReadKey(LineWords& w, ReplayLine& out) {
       {"down", Kind::KeyDown}, {"up", Kind::KeyUp}, {"tap", Kind::KeyTap}};
   if (!w.OneOf(1, kinds, out.kind)) return false;
   const auto code = w[2].quoted ? std::nullopt : VirtualKeyByName(w[2].text);
-  if (!code) return w.Fail("unknown key '" + w[2].text + "'");
+  if (!code) return w.Fail("unknown key '" + DisplayText(w[2].text) + "'");
   out.key = *code;
   return true;
 }
@@ -115,7 +116,7 @@ bool ReadMouse(LineWords& w, ReplayLine& out) {
       found = true;
     }
   }
-  if (!found) return w.Fail("unknown mouse message '" + w[1].text + "'");
+  if (!found) return w.Fail("unknown mouse message '" + DisplayText(w[1].text) + "'");
   if (!w.Number(2, 0, 0xFFFF, "X", out.x) || !w.Number(3, 0, 0xFFFF, "Y", out.y)) return false;
   if (w.size() == 4) return true;
   std::uint32_t wparam = 0;
@@ -188,7 +189,7 @@ bool ReadDialogActions(LineWords& w, ReplayLine& out) {
       action.text = w[i + 2].text;
       i += 3;
     } else {
-      return w.Fail("unknown dialog action '" + w[i].text + "'");
+      return w.Fail("unknown dialog action '" + DisplayText(w[i].text) + "'");
     }
     out.actions.push_back(std::move(action));
   }
@@ -221,7 +222,7 @@ bool ReadAnswer(LineWords& w, ReplayLine& out) {
     return true;
   }
   if (w.Is(1, "dialog")) return ReadDialogActions(w, out);
-  return w.Fail("unknown answer '" + w[1].text + "'");
+  return w.Fail("unknown answer '" + DisplayText(w[1].text) + "'");
 }
 
 using LineReader = bool (*)(LineWords&, ReplayLine&);
@@ -242,7 +243,7 @@ bool ReadLine(const std::vector<ReplayWord>& words, ReplayLine& out, std::string
   if (words[0].quoted) return w.Fail("a line must start with a word, not quoted text");
   for (const auto& [word, read] : kLineReaders)
     if (words[0].text == word) return read(w, out);
-  return w.Fail("unknown line '" + words[0].text + "'");
+  return w.Fail("unknown line '" + DisplayText(words[0].text) + "'");
 }
 
 }  // namespace
@@ -256,9 +257,11 @@ std::optional<int> VirtualKeyByName(std::string_view name) {
   return std::nullopt;
 }
 
-bool ReadReplayScript(std::string_view text, ReplayScript& script, std::string& error) {
+bool ForEachReplayLine(std::string_view text, const std::function<bool(ReplayLine&)>& take,
+                       std::string& error) {
   int line_number = 0;
   bool other_seen = false;
+  std::int64_t frames = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -287,10 +290,29 @@ bool ReadReplayScript(std::string_view text, ReplayScript& script, std::string& 
       return false;
     }
     if (record.kind != ReplayLine::Kind::Screen) other_seen = true;
-    script.lines.push_back(std::move(record));
+    if (record.kind == ReplayLine::Kind::Frame) {
+      frames += record.frames;
+      if (frames > kReplayMaxFrames) {
+        error = "line " + std::to_string(line_number) +
+                ": the frames of the script add up to more than " +
+                std::to_string(kReplayMaxFrames);
+        return false;
+      }
+    }
+    if (!take(record)) return true;
     if (end == text.size()) break;
   }
   return true;
+}
+
+bool ReadReplayScript(std::string_view text, ReplayScript& script, std::string& error) {
+  return ForEachReplayLine(
+      text,
+      [&script](ReplayLine& line) {
+        script.lines.push_back(std::move(line));
+        return true;
+      },
+      error);
 }
 
 }  // namespace wellory
