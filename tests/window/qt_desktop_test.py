@@ -162,7 +162,7 @@ def replay_from_level_6(editor, rom, scratch, name, lines):
     picture = os.path.join(scratch, name + "-replay.png")
     script = os.path.join(scratch, name + ".replay")
     with open(script, "w") as out:
-        out.write('answer open "%s"\ncommand 40001\nmouse lup 0 0\nframe\n' % rom)
+        out.write('answer open "%s"\ncommand LoadRom\nmouse lup 0 0\nframe\n' % rom)
         out.write("mouse move 196 256\nmouse ldown 196 256\nframe\nmouse lup 196 256\nframe\n")
         out.write("\n".join(lines + ["dump frame " + picture]) + "\n")
     subprocess.run([editor.tool, "replay", script], check=True, stdout=subprocess.DEVNULL)
@@ -192,12 +192,12 @@ def check_keys(desktop, editor, scratch):
     desktop.alt("t", "k", opened=editor.menus_open)
     wait_until(lambda: editor.menus_open(2), what="the Kaleidoscope menu")
     desktop.hold("x", 0.2)
-    editor.shows(replay_from_level_6(editor, rom, scratch, "mirror", ["command 40045", "frame 2"]),
+    editor.shows(replay_from_level_6(editor, rom, scratch, "mirror", ["command TwoAxisMirror", "frame 2"]),
                  "mirror-picture.png")
     # Z held past the keyboard's auto-repeat delay (250 ms) turns it once.
     desktop.hold("z", 1.0)
     turned = replay_from_level_6(editor, rom, scratch, "turn", [
-        "command 40045", "frame 2", "key down Z", "frame", "key up Z", "frame 2"])
+        "command TwoAxisMirror", "frame 2", "key down Z", "frame", "key up Z", "frame 2"])
     editor.shows(turned, "turn-picture.png")
     # An arrow held for a second moves the shape once in every frame run
     # while it was down: the editor's own frame count, read every 20 ms

@@ -218,10 +218,10 @@ def reference_frames(editor):
     """What the keys must give, from the headless editor: level 6 opened as
     above, then each command or key alone; right-N after N frames of Right."""
     rom = os.path.join(editor.run_dir, editor.rom)
-    editor.prefix = ['answer open "%s"' % rom, "command 40001", "frame", "mouse move 196 256",
+    editor.prefix = ['answer open "%s"' % rom, "command LoadRom", "frame", "mouse move 196 256",
                      "mouse ldown 196 256", "frame", "mouse lup 196 256", "frame",
                      "mouse ldown 196 256", "frame", "mouse lup 196 256", "frame 3",
-                     "command 40045", "frame 2", "dump frame %s/mirror.png" % editor.refs,
+                     "command TwoAxisMirror", "frame 2", "dump frame %s/mirror.png" % editor.refs,
                      "key down Z", "frame", "key up Z", "frame 2",
                      "dump frame %s/turned.png" % editor.refs, "key down RIGHT"]
     lines = list(editor.prefix)
@@ -277,7 +277,7 @@ def check_save(editor, moves):
     wait_until(lambda: os.path.exists(path), what="a file named " + saved)
     expected = os.path.join(editor.refs, "saved.118")
     editor.replay("save", editor.prefix + ["frame %d" % moves, "key up RIGHT",
-                                            "answer save " + expected, "command 40003"])
+                                            "answer save " + expected, "command SaveRom"])
     # The file is complete once the dialog has gone and the write is over.
     wait_until(lambda: open(path, "rb").read() == open(expected, "rb").read(),
                what=saved + " to hold exactly the image")

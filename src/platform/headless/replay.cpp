@@ -36,6 +36,7 @@ void AddMenu(Json& out, const Menu& menu) {
       continue;
     }
     Json entry;
+    if (const char* name = CommandName(item.command)) entry["name"] = name;
     entry["text"] = item.text;
     entry["enabled"] = !item.grayed;
     entry["checked"] = item.checked;

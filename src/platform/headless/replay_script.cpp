@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/commands.h"
 #include "data/display_text.h"
 #include "platform/headless/replay_words.h"
 
@@ -71,6 +72,24 @@ class LineWords {
       list += std::string(i == 0 ? "" : (i + 1 == N ? " or " : ", ")) + names[i].first;
     return Fail("expected " + list + ", not '" + DisplayText(w_[at].text) + "'");
   }
+  // Word at as a command: its name in the command table ("LoadRom") or its
+  // number within 0..hi.
+  template <typename T>
+  bool Command(std::size_t at, std::int64_t hi, T& out) {
+    if (!w_[at].quoted) {
+      if (const std::optional<int> id = CommandByName(w_[at].text)) {
+        out = static_cast<T>(*id);
+        return true;
+      }
+    }
+    std::int64_t v = 0;
+    if (!ParseReplayInt(w_[at], 0, hi, v)) {
+      return Fail("bad command '" + DisplayText(w_[at].text) + "' (a name such as LoadRom, or 0.." +
+                  std::to_string(hi) + ")");
+    }
+    out = static_cast<T>(v);  // 0..hi lies within T for every caller
+    return true;
+  }
   // A path word: anything but empty.
   bool Path(std::size_t at, std::optional<std::string>& out) {
     if (w_[at].text.empty()) return Fail("empty path");
@@ -127,7 +146,7 @@ bool ReadMouse(LineWords& w, ReplayLine& out) {
 
 bool ReadCommand(LineWords& w, ReplayLine& out) {
   out.kind = Kind::Command;
-  return w.Want(2, 2, "command N") && w.Number(1, 0, 0xFFFFFFFF, "command", out.command);
+  return w.Want(2, 2, "command NAME|N") && w.Command(1, 0xFFFFFFFF, out.command);
 }
 
 bool ReadSize(LineWords& w, ReplayLine& out) {
@@ -214,10 +233,10 @@ bool ReadAnswer(LineWords& w, ReplayLine& out) {
   }
   if (w.Is(1, "menu")) {
     out.kind = Kind::AnswerMenu;
-    if (!w.Want(3, 3, "answer menu N|none")) return false;
+    if (!w.Want(3, 3, "answer menu NAME|N|none")) return false;
     if (w.Is(2, "none")) return true;
     int command = 0;
-    if (!w.Number(2, 0, 0xFFFF, "command", command)) return false;
+    if (!w.Command(2, 0xFFFF, command)) return false;
     out.menu_command = command;
     return true;
   }

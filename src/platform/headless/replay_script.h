@@ -10,7 +10,7 @@
 //                                  kReplayMaxFrames
 //   key down|up|tap K              K: LEFT, SPACE, F1, A..Z, ... or a number
 //   mouse MSG X Y [WPARAM]         MSG: move ldown rdown mdown lup rup mup
-//   command N                      WM_COMMAND N, as a posted message
+//   command NAME|N                 a posted WM_COMMAND: LoadRom, Rotate90, ... or 40001
 //   size W                         WM_SIZE with client width W
 //   close                          WM_CLOSE
 //   screen W H                     screen size; only before every other line
@@ -19,9 +19,9 @@
 //   answer open|save PATH|cancel
 //   answer box yes|no|ok|cancel
 //   answer dialog ACTION...        set ID "TEXT" | click ID | enter | escape
-//   answer menu N|none
+//   answer menu NAME|N|none
 //   dump frame PATH                .pgm (colour indices) or .png (colours)
-//   dump state PATH                JSON of the editor state and the menus
+//   dump state PATH                JSON of the editor state and the menus (with names)
 #pragma once
 
 #include <cstdint>

@@ -196,7 +196,7 @@ void QtPlatform::OpenFile(const QString& path) {
 void QtPlatform::OnCommand(int command) {
   if (!editor_ || destroyed_) return;
   if (core_depth_ > 0) return;  // no menu of ours opens while the core runs
-  CallCore([&] { RunCommand(*editor_, command); });
+  CallCore([&] { RunCommandIfReachable(*editor_, command); });
   SyncMenus();
 }
 
