@@ -10,6 +10,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -550,6 +551,26 @@ void TestPixelScale(Checker& c) {
   // The left edge moves for a left drag; the right one stays.
   const Rect left = ScaledSizingRect(1, {100, 100, 517, 400}, chrome, 2);
   CHECK(c, left.right == 517 && left.left == 517 - 16 - 400, "a left drag at scale 2");
+
+  // The window on this display: at full size the picture is the frame
+  // times the scale. WELLORY_EXPECT_PIXEL_SCALE, when set, is the scale the
+  // display must give (2 for a display at 192 dots per inch with room).
+  auto app = StartedApp(SW_SHOWNOACTIVATE);
+  CHECK(c, app != nullptr, "main window");
+  if (!app) return;
+  SetWindowScale(app->editor, 1.0);
+  const int k = app->platform.pixel_scale();
+  const ClientSize picture = app->platform.PictureArea();
+  std::printf("  pixel scale %d, picture %dx%d device pixels\n", k, picture.width, picture.height);
+  CHECK(c, picture.width == 520 * k && picture.height == 650 * k,
+        "the picture is the frame times the scale");
+  char expected[16] = {};
+  if (GetEnvironmentVariableA("WELLORY_EXPECT_PIXEL_SCALE", expected, sizeof expected) > 0)
+    CHECK(c, k == std::atoi(expected), std::string("the pixel scale is ") + expected);
+  // The device pixel (3k - 1, 4k - 1) lies in frame pixel (2, 3).
+  SendMessageA(app->platform.window(), WM_MOUSEMOVE, 0, MAKELPARAM(3 * k - 1, 4 * k - 1));
+  CHECK(c, app->editor.mouse_x == 2 && app->editor.mouse_y == 3, "the pointer in frame pixels");
+  DestroyMainWindowForTest(app->platform.window());
 }
 
 }  // namespace wellory
