@@ -155,8 +155,8 @@ void RunLoopBriefly(Win32App& app, UINT ms) {
 // --- the tests ----------------------------------------------------------
 
 // A drop while a box, a file dialog or a parameter dialog is open changes
-// nothing until it has closed; the window is disabled and takes no drops
-// meanwhile; the file dropped opens afterwards.
+// nothing until it has closed; the window is disabled meanwhile; the file
+// dropped opens afterwards.
 void TestDropsWaitForModals(Checker& c) {
   auto app = StartedApp(SW_SHOWNOACTIVATE);
   CHECK(c, app != nullptr, "main window");
@@ -190,11 +190,9 @@ void TestDropsWaitForModals(Checker& c) {
     editor.current_level = 0;
     const LevelData before = editor.data;
     bool disabled = false;
-    bool refuses_drops = false;
     std::string name_during;
     WithSteps({[&] {
                  disabled = !IsWindowEnabled(window);
-                 refuses_drops = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) == 0;
                  PostDrop(window, dropped);
                  PostDrop(window, dropped);  // two drops: still no box
                },
@@ -203,7 +201,6 @@ void TestDropsWaitForModals(Checker& c) {
               modal.run);
     const std::string at = std::string(" during ") + modal.name;
     CHECK(c, disabled, "the main window is disabled" + at);
-    CHECK(c, refuses_drops, "the window takes no drops" + at);
     CHECK(c, name_during == "wellory-modal-first.118",
           "the dropped file is not loaded" + at + " (file: " + name_during + ")");
     CHECK(c, editor.file_name == "wellory-modal-first.118",
@@ -217,8 +214,6 @@ void TestDropsWaitForModals(Checker& c) {
     RunLoopBriefly(*app, 150);
     CHECK(c, editor.file_name == "wellory-modal-dropped.118",
           "the held drop opens after" + at + " (file: " + editor.file_name + ")");
-    CHECK(c, (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0,
-          "the window takes drops again after" + at);
   }
   std::remove(first.c_str());
   std::remove(dropped.c_str());

@@ -246,11 +246,11 @@ std::wstring Win32Platform::DialogFolder(const FileDialogRequest& request) const
 }
 
 void Win32Platform::BeginModal() {
-  if (modal_depth_++ == 0 && window_) DragAcceptFiles(window_, FALSE);
+  ++modal_depth_;
 }
 
 void Win32Platform::EndModal() {
-  if (modal_depth_ > 0 && --modal_depth_ == 0 && window_) DragAcceptFiles(window_, TRUE);
+  if (modal_depth_ > 0) --modal_depth_;
   MaskHeldKeys(keys_);
 }
 
