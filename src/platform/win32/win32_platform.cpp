@@ -509,6 +509,7 @@ void Win32Platform::RunDialog(const DialogTemplate& dialog, const DialogHandler&
 }
 
 std::optional<std::size_t> Win32Platform::ChooseFromList(const ListChoiceRequest& request) {
+  BeginModal();
   const std::optional<std::size_t> chosen = ChooseFromWin32List(instance_, window_, request);
   EndModal();
   return chosen;
