@@ -20,6 +20,7 @@
 #include "data/level_files.h"
 #include "key_codes.h"
 #include "web_platform.h"
+#include "web_zip_codec.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ EMSCRIPTEN_KEEPALIVE void wellory_start(int area_width, int area_height) {
   std::filesystem::current_path(kWorkFolder, ec);
   app = new WebApp;
   app->platform.SetMenus(&app->editor.main_menu, &app->editor.popup_menu);
+  app->editor.zip_codec = &wellory::web::BrowserZipCodec();
   wellory::StartEditor(app->editor);
   wellory::SetWindowScale(app->editor, wellory::ScaleToFit(area_width, area_height));
   app->platform.MenusChanged();
@@ -156,6 +158,11 @@ EMSCRIPTEN_KEEPALIVE void wellory_open_demo() {
               static_cast<std::streamsize>(bytes.size()));
   }
   wellory::OpenFileByPath(app->editor, path);
+}
+
+// The screen shown: "Attract", "LevelSelect", "ShapeView" or "SegmentEdit".
+EMSCRIPTEN_KEEPALIVE const char* wellory_mode_name() {
+  return app != nullptr ? wellory::ModeName(app->editor.mode) : "";
 }
 
 // Whether a file (or the demo levels) has been loaded.
