@@ -17,6 +17,10 @@ real window manager and X server show.
   keys           a menu item chosen by Alt+letters acts alone (its last letter
                  held); a key held past the auto-repeat delay counts once; a
                  held arrow acts once in every frame the editor ran meanwhile
+  rom-set        a merged ROM set loaded through the Load dialog, the chip
+                 chosen in "Choose ROM 118", level 6 turned with Z, saved into
+                 the same zip: only the chip's ROM 118 half changed, and as
+                 the same edit changes the bare image
 """
 
 import json
@@ -31,6 +35,7 @@ from PIL import Image
 
 from harness import Desktop, fail, main, wait_until
 from qt_editor import FRAME_HEIGHT, FRAME_WIDTH, QtEditor
+import rom_set
 
 
 def settled_area(editor):
@@ -231,8 +236,58 @@ def check_keys(desktop, editor, scratch):
     editor.exit_through_the_menu()
 
 
+def check_rom_set(desktop, editor, scratch):
+    path, plain = rom_set.make_set(editor.tool, scratch)
+    before = rom_set.members(path)
+    editor.start(editor.make_demo(os.path.join(scratch, "demo.118")))
+    editor.open_file_dialog("l", "Load ROM 118 File")
+    desktop.type(path)
+    desktop.key("Return")
+    editor.wait_dialog_gone("Load ROM 118 File", "after the set's name was typed")
+    choose = wait_until(lambda: desktop.window("^Choose ROM 118$", editor.process.pid),
+                        what='the list "Choose ROM 118"')
+    wait_until(lambda: desktop.active() == choose, what="the list to take the keyboard")
+    # The first candidate is chosen when the list opens; the chip is next.
+    desktop.key("Down")
+    desktop.key("Return")
+    editor.wait_dialog_gone("Choose ROM 118", "after Return")
+    # After a load the editor takes no press until a button has been let go
+    # (the dialog's own click must not open a level): one click for that.
+    x, y, _, _ = editor.area()
+    desktop.click(x + 196, y + editor.bar + 256)
+    editor.open_level(6)
+    turn = ["mouse move 196 256", "mouse ldown 196 256", "frame", "mouse lup 196 256", "frame",
+            "key down Z", "frame", "key up Z", "frame 2"]
+    turned = replay_from_level_6(editor, plain, scratch, "turn", turn[5:])
+    # The window manager gives the keyboard back to the editor's window in
+    # its own time after the list closed.
+    desktop.focus(editor.window)
+    wait_until(lambda: desktop.active() == editor.window, what="the editor to take the keyboard")
+    # The editor looks at the keys once a frame: Z is held until the turn
+    # shows, as a hand holds it, which a busy machine's slow frames cannot
+    # miss; held, it still turns once.
+    desktop.key_down("z")
+    editor.shows(turned, "turn-picture.png")
+    desktop.key_up("z")
+    old = open(path, "rb").read()
+    dialog = editor.open_file_dialog("s", "Save ROM 118 File")
+    desktop.type(path)
+    desktop.key("Return")
+    # Qt asks before it writes over a file, in a box of the dialog's title.
+    question = wait_until(lambda: [w for w in desktop.windows("^Save ROM 118 File$",
+                                                              editor.process.pid)
+                                   if w != dialog], what="the question whether to replace the set")
+    wait_until(lambda: desktop.active() == question[0], what="the question to take the keyboard")
+    desktop.key("alt+y")
+    editor.wait_dialog_gone("Save ROM 118 File", "after Yes")
+    wait_until(lambda: open(path, "rb").read() != old, what="the set to be saved")
+    rom_set.check_saved(path, before, open(plain, "rb").read(),
+                        rom_set.edited_image(editor.tool, plain, scratch, turn))
+    editor.exit_through_the_menu()
+
+
 CHECKS = {"drag": check_drag, "density": check_density, "special-files": check_special_files,
-          "dialog-folder": check_dialog_folder, "keys": check_keys}
+          "dialog-folder": check_dialog_folder, "keys": check_keys, "rom-set": check_rom_set}
 
 
 def run():

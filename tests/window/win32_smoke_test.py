@@ -349,4 +349,6 @@ def run():
     editor.log("passed in %.0f s" % (time.monotonic() - started))
 
 
-main(run)
+# The ROM set round trip borrows the editor and its steps.
+if __name__ == "__main__":
+    main(run)
