@@ -34,7 +34,9 @@ for pid in "${smoke_pids[@]}"; do wait "$pid" || smoke_failed=1; done
 # the Debian package unpacked into a scratch root and checked, the zips, the
 # sums.
 scripts/release.sh
-python3 tests/release/check_release.py dist build-ci/release-check
+# (it runs tests/release/check_release.py on them itself), then the same
+# release built again from a clone elsewhere, later, must give the same bytes.
+tests/release/check_reproducible.sh dist build-ci/reproducible
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then every fuzz target for a short fixed time.
