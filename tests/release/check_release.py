@@ -5,11 +5,13 @@ validators and lintian), the Windows and web zips, and SHA256SUMS.
 
 Usage: check_release.py DIST SCRATCH
 """
+import calendar
 import gzip
 import os
 import re
 import shutil
 import tarfile
+import time
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
@@ -39,6 +41,11 @@ def changelog_release():
     return None, None
 
 
+def commit_time():
+    out = run(["git", "-C", str(SOURCE), "log", "-1", "--format=%ct"]).stdout
+    return int(os.environ.get("SOURCE_DATE_EPOCH", out.strip() or "0"))
+
+
 def changelog_summary(version):
     """The plain paragraph below the release's heading in CHANGELOG.md."""
     text = (SOURCE / "CHANGELOG.md").read_text()
@@ -56,11 +63,11 @@ def no_display_env():
 
 
 def check_gzip_n(path):
-    """gzip -n: no file name and a zero time stamp in the header."""
+    """gzip -n: no file name and a zero time stamp in the header. Gives the text."""
     head = path.read_bytes()[:8]
     if head[3] & 0x08 or head[4:8] != b"\0\0\0\0":
         fault(f"{path.name}: compressed with a name or time stamp (not gzip -n)")
-    return gzip.decompress(path.read_bytes()).decode()
+    return gzip.decompress(path.read_bytes()).decode(errors="replace")
 
 
 def check_stripped(binary):
@@ -328,7 +335,8 @@ def check_lintian(deb):
 def check_hardening(root):
     for program in ("wellory", "wellory-tool"):
         binary = root / "usr/bin" / program
-        out = run(["hardening-check", "--color", "--nocfprotection", str(binary)])
+        # Debian 12's dpkg-buildflags has no control-flow protection to give.
+        out = run(["hardening-check", "--nocfprotection", str(binary)])
         if out.returncode:
             fault(f"hardening-check {program}: {out.stdout}{out.stderr}")
         if ".comment" in run(["readelf", "-S", "--wide", str(binary)]).stdout:
@@ -350,7 +358,7 @@ def check_deb(dist, version, release_date, scratch):
 
 def pe_headers(exe):
     """objdump's account of a PE file's headers: the file format, each field."""
-    out = run(["objdump", "-p", str(exe)]).stdout
+    out = run(["objdump", "-p", str(exe)], env=dict(os.environ, TZ="UTC")).stdout
     fields = dict(re.findall(r"^(\S+)\t+([^\t\n]+)", out, re.M))
     fields["format"] = re.search(r"file format (\S+)", out).group(1)
     fields["flags"] = out
@@ -408,8 +416,10 @@ def check_windows_zip(dist, version, name, pe_format, scratch):
         fault(f"{path.name}: wellory.exe is {headers['format']}, not {pe_format}")
     if headers["symbols"]:
         fault(f"{path.name}: wellory.exe is not stripped")
-    if "1970" not in headers.get("Time/Date", ""):
-        fault(f"{path.name}: wellory.exe has the link time {headers.get('Time/Date')}")
+    # No link time; strip writes SOURCE_DATE_EPOCH, the commit's time.
+    stamp = calendar.timegm(time.strptime(headers["Time/Date"].strip(), "%a %b %d %H:%M:%S %Y"))
+    if stamp not in (0, commit_time()):
+        fault(f"{path.name}: wellory.exe has the time {headers['Time/Date']}, not the commit's")
     for flag in ("DYNAMIC_BASE", "NX_COMPAT"):
         if flag not in headers["flags"]:
             fault(f"{path.name}: wellory.exe lacks {flag}")
