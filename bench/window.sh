@@ -47,8 +47,9 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command 
 fi
 wellory="$build/src/platform/qt/wellory"
 tool="$build/tools/wellory-tool/wellory-tool"
-still=$(bash bench/qt_cpu.sh "$wellory" "$tool" "$span")
-moving=$(bash bench/qt_cpu.sh "$wellory" "$tool" "$span" moving)
+python=$(scripts/pillow-python.sh)
+still=$("$python" bench/qt_cpu.py "$wellory" "$tool" "$span")
+moving=$("$python" bench/qt_cpu.py "$wellory" "$tool" "$span" moving)
 printf "%-44s %10s %12s %8s %9s  %s\n" "editor CPU at one frame per refresh (Xvfb)" "% core" "X server %" "fps" "" "target"
 for line in "still:$still" "moving:$moving"; do
   awk -v what="${line%%:*}" -v l="${line#*:}" 'BEGIN {

@@ -26,7 +26,9 @@ fi
 if [ "$what" = test ]; then
   # The web page's tests drive headless Chromium through its WebDriver.
   packages+=(chromium chromium-driver python3-selenium)
-  packages+=(xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick clang
+  # The window tests: a private X server and window manager, xdotool, and
+  # Pillow to look at the screenshots.
+  packages+=(xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick python3-pil clang
              libclang-rt-14-dev clang-format)
   # Wine (64- and 32-bit) with pinned fonts to run the Windows editor under Xvfb.
   packages+=("${release_packages[@]}" wine wine64 wine32:i386 fonts-liberation fonts-wine)

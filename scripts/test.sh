@@ -20,9 +20,10 @@ scripts/test-web.sh
 # so the two run side by side.
 cmake --preset win64 >/dev/null && cmake --build --preset win64
 cmake --preset win32 >/dev/null && cmake --build --preset win32
+python=$(scripts/pillow-python.sh)
 smoke_pids=()
 for build in win64 win32; do
-  timeout 600 tests/win32/smoke.sh "$build" "build-$build/src/platform/win32" \
+  timeout 600 "$python" tests/window/win32_smoke_test.py "$build" "build-$build/src/platform/win32" \
     build-ci/tools/wellory-tool/wellory-tool </dev/null &
   smoke_pids+=($!)
 done

@@ -131,7 +131,8 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
       kind == FileKind::Rom ? SerializeRomImage(editor.data.image)
                             : SerializeTldFile(editor.data.coords, editor.tables());
   std::string error_text;
-  if (SafeWriteFile(PathFromUtf8(*path), bytes, error_text, editor.save_fault_hook)) {
+  if (SafeWriteFile(PathFromUtf8(*path), bytes, error_text, editor.save_fault_hook) &&
+      editor.platform.DeliverSavedFile(*path, error_text)) {
     TakeAsFile(editor, *path);
     editor.notice = {FileNotice::Kind::Saved, editor.file_name, "", editor.platform.TimeMs()};
     return;

@@ -129,6 +129,14 @@ class Platform {
   // Destroy the main window; the front end then ends its loop.
   virtual void DestroyMainWindow() = 0;
 
+  // A save has written the file at path. A front end that writes saves to a
+  // staging place hands the file on to its real place here (the web page:
+  // the browser's save dialog or a download). False, with the reason, when
+  // that failed: the save then counts as failed.
+  virtual bool DeliverSavedFile(const std::string& /*path*/, std::string& /*error_text*/) {
+    return true;
+  }
+
   // The reason behind a warning the user was shown (why a save failed), for
   // standard error. Front ends with a better place may show it there too.
   virtual void ReportProblem(const std::string& text) {

@@ -34,7 +34,7 @@ std::set<std::string> PngNames(const fs::path& dir) {
 }
 
 // Without the pictures of the editor's window, which
-// scripts/make-window-screenshot.sh makes: they show the fonts and theme
+// scripts/make-window-screenshot.py makes: they show the fonts and theme
 // installed, so they are kept, not remade and compared.
 std::set<std::string> WithoutWindowPictures(std::set<std::string> names) {
   std::erase_if(names, [](const std::string& name) { return name.rfind("qt-window-", 0) == 0; });

@@ -260,11 +260,15 @@ def check_documents(root, version, scratch):
         if made.returncode or (fresh / name).read_text() != (SOURCE / "debian" / name).read_text():
             fault(f"debian/{name} is behind: run scripts/update-debian-changelog.sh {made.stderr}")
     check_man_pages(root, scratch)
-    # The guide is compressed as Debian's documents are; its pictures are not.
-    guide = gzip.decompress((doc / "user-guide.md.gz").read_bytes()) if (
-        doc / "user-guide.md.gz").is_file() else None
-    if guide != (SOURCE / "docs/user-guide.md").read_bytes():
-        fault("usr/share/doc/wellory: no user-guide.md.gz of docs/user-guide.md")
+    # The pages are compressed as Debian's documents of 4 KiB or more are; the
+    # pictures are not.
+    for page in user_pages():
+        packed, bare = doc / f"{page}.md.gz", doc / f"{page}.md"
+        small = bare.is_file() and bare.stat().st_size < 4096
+        text = gzip.decompress(packed.read_bytes()) if packed.is_file() else \
+            bare.read_bytes() if small else None
+        if text != (SOURCE / f"docs/{page}.md").read_bytes():
+            fault(f"usr/share/doc/wellory: no {page}.md.gz of docs/{page}.md")
     for image in guide_images():
         if not (doc / image).is_file():
             fault(f"usr/share/doc/wellory: no {image}")
@@ -382,8 +386,16 @@ def version_strings(data):
     return strings
 
 
+def user_pages():
+    """The pages for users that cmake/packaging.cmake installs: docs/NAME.md."""
+    text = (SOURCE / "cmake/packaging.cmake").read_text()
+    block = re.search(r"set\(WELLORY_GUIDE ([^)]*)\)", text).group(1)
+    return re.findall(r"docs/([\w-]+)\.md", block)
+
+
 WINDOWS_TEXTS = {"README.txt": "README.md", "LICENSE.txt": "LICENSE",
-                 "CHANGELOG.txt": "CHANGELOG.md", "docs/user-guide.txt": "docs/user-guide.md"}
+                 "CHANGELOG.txt": "CHANGELOG.md"}
+WINDOWS_TEXTS.update({f"docs/{page}.txt": f"docs/{page}.md" for page in user_pages()})
 
 
 def check_windows_zip(dist, version, name, pe_format, scratch):

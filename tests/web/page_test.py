@@ -108,14 +108,18 @@ def open_level_steps(rom, level):
             "mouse move %d %d" % (x, y), "mouse ldown %d %d 1" % (x, y), "frame 3"]
 
 
-def setUpModule():
+# The page's other test modules, run with these and sharing the browser.
+OTHER_MODULES = ["lost_work_test", "offline_test"]
+
+
+def start_shared():
     global SERVER, DRIVER
     tool("demo", "demo.118")
     SERVER = Site(SITE)
     DRIVER = start_chromium(os.path.join(SCRATCH, "browser"))
 
 
-def tearDownModule():
+def stop_shared():
     if DRIVER:
         DRIVER.quit()
     if SERVER:
@@ -229,6 +233,14 @@ class PageHelpers(unittest.TestCase):
     def template_dialog(self, number):
         return wait_until(lambda: self.d.find_elements(
             By.CSS_SELECTOR, 'dialog.template[open][data-dialog="%d"]' % number), what="dialog %d" % number)[0]
+
+    def status_line(self):
+        return self.d.find_element(By.ID, "status").get_attribute("textContent")
+
+    def leaving_is_questioned(self):
+        return self.d.execute_script(
+            "const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e);"
+            "return e.defaultPrevented;")
 
     def load_rom_through_the_input(self, path, command=LOAD_ROM, accept=".118"):
         self.choose("File", command)
@@ -422,14 +434,6 @@ class PageTest(PageHelpers):
             self.key("up", key, code, vk)
         seen = dict(self.d.execute_script("return window.seenKeys"))
         self.assertEqual(seen, {"Space": True, "Backspace": True, "F1": True, "PageDown": True, "F5": False})
-
-    def status_line(self):
-        return self.d.find_element(By.ID, "status").get_attribute("textContent")
-
-    def leaving_is_questioned(self):
-        return self.d.execute_script(
-            "const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e);"
-            "return e.defaultPrevented;")
 
     def test_the_status_line_says_what_the_replay_says(self):
         folder = replay("status", open_level_steps(scratch_path("demo.118"), 6) +
@@ -747,12 +751,30 @@ class HighDensityScreenTest(PageHelpers):
         self.assertEqual(result["differ"], 0, result["first"])
 
 
+def with_test_names(args):
+    """The runner's arguments, with every module's tests when none are named."""
+    named, after_option = False, False
+    for arg in args:
+        if not arg.startswith("-") and not after_option:
+            named = True
+        after_option = arg in ("-k",)
+    return args if named else args + ["page_test"] + OTHER_MODULES
+
+
 def main():
     global SITE, TOOL, SCRATCH
     SITE, TOOL = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    # The other modules import this one by its name.
+    sys.modules["page_test"] = sys.modules[__name__]
     with tempfile.TemporaryDirectory(prefix="wellory-web-") as scratch:
         SCRATCH = scratch
-        unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+        start_shared()
+        try:
+            program = unittest.main(module=None, argv=[sys.argv[0]] + with_test_names(sys.argv[3:]),
+                                    verbosity=2, exit=False)
+        finally:
+            stop_shared()
+    sys.exit(0 if program.result.wasSuccessful() else 1)
 
 
 if __name__ == "__main__":

@@ -15,7 +15,8 @@
 
 namespace {
 
-// With WELLORY_MEASURE_START=N in the environment the program prints the
+// A seam for the start-up benchmark, off unless asked for: with
+// WELLORY_MEASURE_START=N in the environment the program prints the
 // wall clock time (microseconds since the epoch) once a paint of the window
 // has shown the Nth presented frame, and ends. Start-up is measured from
 // outside against the time the program was launched.
@@ -37,11 +38,16 @@ void MeasureStartIfAsked(wellory::qt::QtPlatform& platform) {
   });
 }
 
-// With WELLORY_MEASURE_FRAMES set the program prints, once a second, the
-// number of frames run so far and the wall clock time (microseconds since the
-// epoch), for measuring the frame rate from outside.
+// A seam for the benchmarks and the window tests, off unless asked for: with
+// WELLORY_MEASURE_FRAMES=MS the program prints, every MS milliseconds (once a
+// second when the value is not a number from 1 to 1000), the number of frames
+// run so far and the wall clock time (microseconds since the epoch). The
+// window tests count the frames run while a key is held from these lines.
 void ReportFramesIfAsked(wellory::qt::QtPlatform& platform) {
   if (qEnvironmentVariableIsEmpty("WELLORY_MEASURE_FRAMES")) return;
+  bool ok = false;
+  int period_ms = qEnvironmentVariableIntValue("WELLORY_MEASURE_FRAMES", &ok);
+  if (!ok || period_ms < 1 || period_ms > 1000) period_ms = 1000;
   auto* timer = new QTimer(&platform);
   QObject::connect(timer, &QTimer::timeout, &platform, [&platform] {
     const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -50,7 +56,8 @@ void ReportFramesIfAsked(wellory::qt::QtPlatform& platform) {
                 static_cast<long long>(now.count()));
     std::fflush(stdout);
   });
-  timer->start(1000);
+  timer->setTimerType(Qt::PreciseTimer);
+  timer->start(period_ms);
 }
 
 // The options and the file argument; parsing needs no application object.

@@ -26,6 +26,8 @@ namespace {
 using wellory::Editor;
 using wellory::web::WebPlatform;
 
+constexpr const char* kWorkFolder = "/files";
+
 // The page's one editor with its platform.
 struct WebApp {
   WebPlatform platform;
@@ -59,6 +61,18 @@ wellory::MouseMessage MouseMessageOf(int message) {
   }
 }
 
+// Unsaved work is replaced only when the user agrees, asked as the editor
+// asks before exiting.
+bool ConfirmReplacingWork(Editor& editor) {
+  if (!wellory::WorkDiffersFromFile(editor)) return true;
+  wellory::MessageBoxRequest request;
+  request.text = "Discard the changes to " + editor.file_name + " and load the demo levels?";
+  request.caption = "Wellory";
+  request.icon = wellory::BoxIcon::Question;
+  request.buttons = wellory::BoxButtons::OkCancel;
+  return editor.platform.ShowMessageBox(request) == wellory::BoxAnswer::Ok;
+}
+
 }  // namespace
 
 extern "C" {
@@ -66,11 +80,12 @@ extern "C" {
 // Creates the editor with its picture fitted to an area of the page.
 EMSCRIPTEN_KEEPALIVE void wellory_start(int area_width, int area_height) {
   if (app != nullptr) return;
-  // Chosen files are put in /files, saves are written to /save and then
-  // handed to the browser.
+  // Chosen files are put in the working folder and saves are written there
+  // before they are handed to the browser; the page empties it after every
+  // call, so it holds a file only while the core reads or writes it.
   std::error_code ec;
-  std::filesystem::create_directories("/files", ec);
-  std::filesystem::create_directories("/save", ec);
+  std::filesystem::create_directories(kWorkFolder, ec);
+  std::filesystem::current_path(kWorkFolder, ec);
   app = new WebApp;
   app->platform.SetMenus(&app->editor.main_menu, &app->editor.popup_menu);
   wellory::StartEditor(app->editor);
@@ -126,10 +141,13 @@ EMSCRIPTEN_KEEPALIVE void wellory_open_path(const char* path) {
   wellory::OpenFileByPath(app->editor, path);
 }
 
-// The built-in demo levels, loaded as the file demo.118 would be.
+// The built-in demo levels, loaded as the file demo.118 would be, once the
+// user agrees to lose any changes.
 EMSCRIPTEN_KEEPALIVE void wellory_open_demo() {
   if (!Running()) return;
-  const std::string path = "/files/demo.118";
+  app->platform.TakeKeyEvents();
+  if (!ConfirmReplacingWork(app->editor)) return;
+  const std::string path = "demo.118";
   const std::vector<std::uint8_t> bytes =
       wellory::SerializeRomImage(wellory::MakeDemoLevels().image);
   {
@@ -137,8 +155,12 @@ EMSCRIPTEN_KEEPALIVE void wellory_open_demo() {
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
-  app->platform.TakeKeyEvents();
   wellory::OpenFileByPath(app->editor, path);
+}
+
+// Whether a file (or the demo levels) has been loaded.
+EMSCRIPTEN_KEEPALIVE int wellory_has_file() {
+  return app != nullptr && !app->editor.file_name.empty() ? 1 : 0;
 }
 
 // The status line below the picture, as the core words it.

@@ -5,9 +5,11 @@
 
 namespace wellory::web {
 
-// The typed name without any folder part, with "." and the default
-// extension added when the name has none (as the platform's save dialog
-// adds it). Empty when nothing usable was typed.
+// The typed name as the browser will write it: without any folder part,
+// with characters that no file name may hold as '_', without blanks around
+// it or dots before and after it, and with "." and the default extension
+// added when it has none (as the platform's save dialog adds it). Empty when
+// nothing usable was typed.
 std::string SaveFileName(const std::string& typed, const std::string& default_extension);
 
 }  // namespace wellory::web

@@ -85,6 +85,12 @@ EM_ASYNC_JS(char*, PageFileDialog, (const char* request), {
 });
 EM_JS(void, PageSetSaveTarget, (const char* path),
       { Module.page.setSaveTarget(UTF8ToString(path)); });
+// Hands the file a save wrote to the browser: null when that worked, else
+// the reason it did not.
+EM_ASYNC_JS(char*, PageDeliverSave, (const char* path), {
+  const problem = await Module.page.deliverSave(UTF8ToString(path));
+  return problem == null ? 0 : Module.page.cString(problem);
+});
 EM_JS(void, PageOpenDialog, (const char* dialog),
       { Module.page.openDialog(JSON.parse(UTF8ToString(dialog))); });
 // The next command of the open dialog: id * 65536 + notification code.
@@ -284,17 +290,32 @@ BoxAnswer WebPlatform::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 std::optional<std::string> WebPlatform::ShowFileDialog(const FileDialogRequest& request) {
-  std::optional<std::string> answer = TakeCString(PageFileDialog(FileRequestJson(request).c_str()));
+  const std::string json = FileRequestJson(request);
+  for (;;) {
+    std::optional<std::string> answer = TakeCString(PageFileDialog(json.c_str()));
+    AfterModal();
+    if (!answer || answer->empty()) return std::nullopt;
+    // Loads and saves are files of the working folder, named as the user
+    // knows them, so the core's messages show just that name.
+    if (!request.save) return answer;
+    const char how = answer->front();
+    std::string name = answer->substr(1);
+    if (how == 'T') name = SaveFileName(name, request.default_extension);
+    // A typed name with nothing usable in it: asked again, as a save
+    // dialog stays open for one.
+    if (name.empty() && how == 'T') continue;
+    if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
+    PageSetSaveTarget(name.c_str());
+    return name;
+  }
+}
+
+bool WebPlatform::DeliverSavedFile(const std::string& path, std::string& error_text) {
+  std::optional<std::string> problem = TakeCString(PageDeliverSave(path.c_str()));
   AfterModal();
-  if (!answer || answer->empty()) return std::nullopt;
-  if (!request.save) return answer;
-  const char how = answer->front();
-  std::string name = answer->substr(1);
-  if (how == 'T') name = SaveFileName(name, request.default_extension);
-  if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
-  const std::string path = "/save/" + name;
-  PageSetSaveTarget(path.c_str());
-  return path;
+  if (!problem) return true;
+  error_text = "cannot write " + path + ": " + *problem;
+  return false;
 }
 
 void WebPlatform::RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) {

@@ -47,6 +47,7 @@ class WebPlatform : public Platform {
   std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) override;
   void RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) override;
   void DestroyMainWindow() override;
+  bool DeliverSavedFile(const std::string& path, std::string& error_text) override;
 
   // Set by the front end once the editor exists, so menus can be rendered.
   void SetMenus(const Menu* main_menu, const Menu* popup_menu) {

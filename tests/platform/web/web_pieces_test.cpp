@@ -222,7 +222,7 @@ TEST(WebJson, DialogsKeepTheirControlsInTabOrderWithTheirFlags) {
   EXPECT_EQ(images, 2);
 }
 
-TEST(WebSaveName, TheDefaultExtensionIsAddedOnlyWhenNoneIsTyped) {
+TEST(WebSaveName, IsTheNameTheBrowserWritesWithTheDefaultExtensionWhenNoneIsTyped) {
   struct Case {
     const char* typed;
     const char* extension;
@@ -235,7 +235,13 @@ TEST(WebSaveName, TheDefaultExtensionIsAddedOnlyWhenNoneIsTyped) {
       {"work", "TLD", "work.TLD"},
       {"work", "", "work"},
       {"  spaced name  ", "118", "spaced name.118"},
-      {".hidden", "118", ".hidden.118"},
+      {".hidden", "118", "hidden.118"},
+      {".118", "118", "118.118"},
+      {"a:b?*<>|.118", "118", "a_b_____.118"},
+      {"tab\there", "TLD", "tab_here.TLD"},
+      {"quote\"d", "118", "quote_d.118"},
+      {"level. . ", "118", "level.118"},
+      {" . ", "118", ""},
       {"folder/inner\\name", "TLD", "name.TLD"},
       {"aud_\xE2\x82\xAC", "118", "aud_\xE2\x82\xAC.118"},
       {"", "118", ""},

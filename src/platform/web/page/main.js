@@ -31,6 +31,9 @@ const offscreenContext = offscreen.getContext('2d', { alpha: false });
 const stats = { callbacks: 0, frames: 0, frameMs: [], firstFrameAt: 0, keys: [], contextMenus: [] };
 window.welloryStats = stats;
 
+// The page's own command: no command of the core is negative.
+const DEMO_COMMAND = -1;
+
 const keys = createKeys();
 const files = createFiles(() => module, $('file-input'));
 const dialogs = createTemplateDialogs(() => {
@@ -42,18 +45,23 @@ const menus = createMenus({
   blocked: () => busy || ended,
   chosen(command) {
     keys.modalEnded();
-    if (command) callCore('wellory_command', ['number'], [command]);
+    if (command === DEMO_COMMAND) openDemo();
+    else if (command) callCore('wellory_command', ['number'], [command]);
   },
+  // The page's own item, at the end of the Help menu.
+  extraItems: [{ text: 'Load the &Demo Levels', command: DEMO_COMMAND }],
 });
 
 // --- calls into the core ---
 
 // One call into the core; resolves with its result once it, and what the
 // page does after it, is over.
-function enter(name, types, args) {
+// prepare, when given, runs first (it puts a dropped file in place).
+function enter(name, types, args, prepare) {
   busy = true;
   let result;
   try {
+    if (prepare) prepare();
     result = module.ccall(name, 'number', types, args, { async: true });
   } catch (error) {
     busy = false;
@@ -68,14 +76,14 @@ function enter(name, types, args) {
 }
 
 // A call that waits its turn when the core is busy or a menu is open.
-function callCore(name, types, args) {
+function callCore(name, types, args, prepare) {
   if (ended) return;
-  if (busy || menus.isOpen()) waiting.push([name, types, args]);
-  else enter(name, types, args);
+  if (busy || menus.isOpen()) waiting.push([name, types, args, prepare]);
+  else enter(name, types, args, prepare);
 }
 
-async function afterCore(result) {
-  await files.deliver();
+function afterCore(result) {
+  files.release();
   busy = false;
   if (ended) return result;
   if (pendingFit) {
@@ -97,6 +105,14 @@ function readStatus() {
   const text = module.UTF8ToString(module._wellory_status());
   if (statusLine.textContent !== text) statusLine.textContent = text;
   changed = module._wellory_changed() !== 0;
+  // The link beside the menus gives way once a file is loaded; the Help
+  // menu keeps the demo levels within reach.
+  $('demo-link').hidden = module._wellory_has_file() !== 0;
+}
+
+function openDemo() {
+  canvas.focus({ preventScroll: true });  // the keys are the editor's again
+  callCore('wellory_open_demo', [], []);
 }
 
 // --- frames ---
@@ -212,6 +228,7 @@ const page = {
   setTitle(title) {
     document.title = title;
   },
+  deliverSave: (name) => files.deliverSave(name),
   setClientSize(width, height) {
     clientWidth = width;
     clientHeight = height;
@@ -236,6 +253,7 @@ const page = {
   ended() {
     ended = true;
     changed = false;
+    document.title = 'Wellory';
     $('editor').hidden = true;
     $('ended').hidden = false;
   },
@@ -347,13 +365,13 @@ function installEvents() {
     event.preventDefault();
     const file = event.dataTransfer && event.dataTransfer.files[0];
     if (!file || ended) return;
-    const path = await files.store(file);
-    callCore('wellory_open_path', ['string'], [path]);
+    // Read now, put in the working folder just before the core opens it.
+    const entry = await files.read(file);
+    callCore('wellory_open_path', ['string'], [entry.name], () => files.put(entry));
   });
   $('demo-link').addEventListener('click', (event) => {
     event.preventDefault();
-    canvas.focus({ preventScroll: true });  // the keys are the editor's again
-    callCore('wellory_open_demo', [], []);
+    openDemo();
   });
 }
 
@@ -361,6 +379,7 @@ function installEvents() {
 
 createWellory({ page, locateFile: (name) => name }).then((instance) => {
   module = instance;
+  window.welloryModule = instance;  // for the tests and the console
   keys.setMap(JSON.parse(module.UTF8ToString(module._wellory_key_map())));
   const [width, height] = area();
   module.ccall('wellory_start', null, ['number', 'number'], [width, height]);
@@ -370,4 +389,13 @@ createWellory({ page, locateFile: (name) => name }).then((instance) => {
   canvas.focus({ preventScroll: true });
   if (new URLSearchParams(window.location.search).has('demo')) callCore('wellory_open_demo', [], []);
   requestAnimationFrame(onAnimationFrame);
+  keepForOffline();
 }, (error) => console.error(error));
+
+// The page's files stay cached for use offline and as an installed app.
+function keepForOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('service-worker.js').catch((error) => {
+    console.warn('Wellory will not work offline: ' + error);
+  });
+}

@@ -16,6 +16,17 @@ export function createMenus(env) {
   let armed = false;     // Alt alone: the bar has the keyboard, no menu open
   let contextDone = null;  // resolves the context menu's promise
 
+  // The page's own items (env.extraItems) close the last menu, after a
+  // separator.
+  function withExtraItems(bar) {
+    const extra = env.extraItems || [];
+    if (bar.length === 0 || extra.length === 0) return bar;
+    const last = bar[bar.length - 1];
+    const added = extra.map((item) => ({ command: item.command, text: item.text, grayed: false, checked: false, radio: false, separator: false, items: [] }));
+    const items = [...last.items, { separator: true, command: 0, text: '', items: [] }, ...added];
+    return [...bar.slice(0, -1), { ...last, items }];
+  }
+
   function renderBar() {
     env.bar.replaceChildren();
     titles = barModel.map((item, index) => {
@@ -290,7 +301,7 @@ export function createMenus(env) {
   return {
     setModels(bar, popup) {
       const sameBar = JSON.stringify(bar.map((i) => i.text)) === JSON.stringify(barModel.map((i) => i.text));
-      barModel = bar;
+      barModel = withExtraItems(bar);
       popupModel = popup;
       if (!sameBar || titles.length === 0) renderBar();
     },
