@@ -16,8 +16,9 @@ if(NOT WIN32)
 endif()
 
 # The libraries linked into wellory.exe whose licences ask for their notice.
-set(WELLORY_WINDOWS_NOTICES ${PROJECT_SOURCE_DIR}/third-party/winpthreads.txt
-                            ${PROJECT_SOURCE_DIR}/third-party/mingw-w64-runtime.txt)
+set(WELLORY_WINDOWS_NOTICES
+    ${PROJECT_SOURCE_DIR}/third-party/winpthreads.txt ${PROJECT_SOURCE_DIR}/third-party/mingw-w64-runtime.txt
+    ${PROJECT_SOURCE_DIR}/third-party/zlib.txt)
 set(text_files "")
 function(wellory_windows_text output)
   set(path ${PROJECT_BINARY_DIR}/windows-text/${output})

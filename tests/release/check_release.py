@@ -386,6 +386,13 @@ def version_strings(data):
     return strings
 
 
+def windows_notices():
+    """The notices cmake/packaging.cmake puts into the Windows zips."""
+    text = (SOURCE / "cmake/packaging.cmake").read_text()
+    block = re.search(r"set\(WELLORY_WINDOWS_NOTICES([^)]*)\)", text).group(1)
+    return re.findall(r"third-party/([\w-]+)\.txt", block)
+
+
 def user_pages():
     """The pages for users that cmake/packaging.cmake installs: docs/NAME.md."""
     text = (SOURCE / "cmake/packaging.cmake").read_text()
@@ -414,7 +421,7 @@ def check_windows_zip(dist, version, name, pe_format, scratch):
                 fault(f"{path.name}: {inside} is not {source} with CRLF lines")
         notices = archive.read(f"{folder}/THIRD-PARTY-NOTICES.txt").decode() \
             if f"{folder}/THIRD-PARTY-NOTICES.txt" in members else ""
-        for library in ("winpthreads", "mingw-w64-runtime"):
+        for library in windows_notices():
             text = (SOURCE / f"third-party/{library}.txt").read_text().replace("\n", "\r\n")
             if text not in notices:
                 fault(f"{path.name}: THIRD-PARTY-NOTICES.txt lacks {library}")
