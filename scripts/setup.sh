@@ -26,6 +26,9 @@ fi
 if [ "$what" = test ]; then
   # The web page's tests drive headless Chromium through its WebDriver.
   packages+=(chromium chromium-driver python3-selenium)
+  # npm installs the page tests' accessibility checker (any node with npm
+  # will do; Debian's when there is none).
+  command -v npm >/dev/null || packages+=(npm)
   # The window tests: a private X server and window manager, xdotool, and
   # Pillow to look at the screenshots.
   packages+=(xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick python3-pil clang

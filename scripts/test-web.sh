@@ -7,4 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/build-web.sh >/dev/null
 tool="${WELLORY_TOOL:-build-ci/tools/wellory-tool/wellory-tool}"
 python="$(scripts/selenium-python.sh)"
+# The accessibility checker the tests put into the page, from the npm
+# registry at the version the lock file names.
+npm ci --prefix tests/web/npm --no-audit --no-fund --silent
 exec "$python" tests/web/page_test.py build-web/site "$tool" "$@"

@@ -1,14 +1,19 @@
 #include "app/file_commands.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/commands.h"
+#include "app/status_text.h"
 #include "data/derived_tables.h"
+#include "data/display_text.h"
 #include "data/file_names.h"
 #include "data/level_files.h"
+#include "data/safe_write.h"
 #include "edit/modes.h"
 
 namespace wellory {
@@ -32,7 +37,8 @@ FileDialogRequest RomDialog(bool save) {
   r.title = save ? "Save ROM 118 File" : "Load ROM 118 File";
   r.filter_text = "ROM 118 Files (*.118)";
   r.filter_pattern = "*.118";
-  r.default_extension = "118";
+  // A name typed into an open dialog is taken as it is.
+  r.default_extension = save ? "118" : "";
   return r;
 }
 
@@ -62,17 +68,24 @@ std::string BaseName(const std::string& path) {
   return name.empty() ? path : name;
 }
 
-// A file that was refused or could not be read or written: the warning, and
-// the reason kept for the status line.
+// A file that was refused or could not be read or written: the warning with
+// "NAME: REASON" as its second line, the same words on the status line and,
+// unless a fuller text for a terminal is given, on standard error.
 void Refuse(Editor& editor, const std::string& path, const std::string& warning,
-            const std::string& reason) {
-  editor.notice = {FileNotice::Kind::Failed, BaseName(path), reason, 0};
-  Warn(editor, warning);
+            const std::string& reason, const std::string& terminal_text = {}) {
+  editor.notice = {FileNotice::Kind::Failed, BaseName(path), reason, editor.platform.TimeMs()};
+  const std::string why = NoticeText(editor.notice);
+  editor.platform.ReportProblem(terminal_text.empty() ? why : terminal_text);
+  Warn(editor, warning + "\n" + why);
 }
 
-// The working data now match the file at path.
+// The working data now match the file at path, and file dialogs open in its
+// folder. A refused or failed file moves neither.
 void TakeAsFile(Editor& editor, const std::string& path) {
   editor.file_name = BaseName(path);
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), error);
+  if (!error) editor.file_folder = Utf8FromPath(absolute.parent_path());
   editor.file_data = editor.data;
 }
 
@@ -81,7 +94,7 @@ std::optional<std::vector<std::uint8_t>> ReadOrWarn(Editor& editor, const std::s
   std::vector<std::uint8_t> bytes;
   std::string error_text;
   if (!ReadFileBytes(PathFromUtf8(path), bytes, error_text)) {
-    Refuse(editor, path, "Could not open \"" + path + "\"", error_text);
+    Refuse(editor, path, "Could not open \"" + DisplayText(path) + "\"", error_text);
     return std::nullopt;
   }
   return bytes;
@@ -114,32 +127,53 @@ bool Take(Editor& editor, const std::string& path, FileKind kind,
   return false;
 }
 
+// The dialog, opened in the folder of the last file.
+std::optional<std::string> AskForFile(Editor& editor, FileDialogRequest request) {
+  request.folder = editor.file_folder;
+  return editor.platform.ShowFileDialog(request);
+}
+
 void Load(Editor& editor, FileKind kind) {
   const std::optional<std::string> path =
-      editor.platform.ShowFileDialog(kind == FileKind::Rom ? RomDialog(false) : TldDialog(false));
+      AskForFile(editor, kind == FileKind::Rom ? RomDialog(false) : TldDialog(false));
   if (!path) return;
   const auto bytes = ReadOrWarn(editor, *path);
   if (!bytes || !Take(editor, *path, kind, *bytes)) return;
   AfterLoad(editor, *path, kind, true);
 }
 
+// Removes leftovers of killed saves from the folder of path, the first time
+// this run saves there.
+void SweepSaveFolder(Editor& editor, const std::string& path) {
+  const std::filesystem::path file = PathFromUtf8(path);
+  const std::string folder = Utf8FromPath(file.has_parent_path() ? file.parent_path() : ".");
+  auto& swept = editor.swept_save_folders;
+  if (std::find(swept.begin(), swept.end(), folder) != swept.end()) return;
+  swept.push_back(folder);
+  RemoveStaleTemporaries(PathFromUtf8(folder));
+}
+
 void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
-  const std::optional<std::string> path = editor.platform.ShowFileDialog(dialog);
+  const std::optional<std::string> path = AskForFile(editor, dialog);
   if (!path) return;
   UpdateDerivedTables(editor.tables());
   const std::vector<std::uint8_t> bytes =
       kind == FileKind::Rom ? SerializeRomImage(editor.data.image)
                             : SerializeTldFile(editor.data.coords, editor.tables());
-  std::string error_text;
-  if (SafeWriteFile(PathFromUtf8(*path), bytes, error_text, editor.save_fault_hook) &&
-      editor.platform.DeliverSavedFile(*path, error_text)) {
+  SweepSaveFolder(editor, *path);
+  WriteFailure failure;
+  bool saved = SafeWriteFile(PathFromUtf8(*path), bytes, failure, editor.save_fault_hook);
+  if (saved && !editor.platform.DeliverSavedFile(*path, failure.text)) {
+    failure.reason = failure.text;
+    saved = false;
+  }
+  if (saved) {
     TakeAsFile(editor, *path);
     editor.notice = {FileNotice::Kind::Saved, editor.file_name, "", editor.platform.TimeMs()};
     return;
   }
-  // The warning keeps its short text; the reason goes beside it.
-  editor.platform.ReportProblem(error_text);
-  Refuse(editor, *path, "Could not save \"" + *path + "\"", error_text);
+  Refuse(editor, *path, "Could not save \"" + DisplayText(*path) + "\"", failure.reason,
+         failure.text);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/frame_buffer.h"
 #include "core/menu_model.h"
@@ -34,14 +35,14 @@ struct ShapeSnapshot {
 };
 
 // The latest thing a file command told the user: a save, or a file that was
-// refused or could not be read or written (the warning box keeps its own
-// text; the reason is kept here).
+// refused or could not be read or written (its warning box shows the reason
+// below its own text).
 struct FileNotice {
   enum class Kind { None, Saved, Failed };
   Kind kind = Kind::None;
   std::string file_name;      // base name of the file it concerns
   std::string reason;         // Failed: why
-  std::uint32_t time_ms = 0;  // Saved: the editor's clock at the save
+  std::uint32_t time_ms = 0;  // the editor's clock when it was made
 };
 
 // Mouse button flags of a mouse message's wParam.
@@ -117,12 +118,16 @@ struct Editor {
   // What the file commands leave for the status line: the file last loaded
   // or saved, the working data as they were then (only compared with, never
   // read back), and the latest file notice.
-  std::string file_name;  // base name; empty before any file
+  std::string file_name;    // base name; empty before any file
+  std::string file_folder;  // its folder, absolute; where file dialogs open
   LevelData file_data;
   FileNotice notice;
   // Asked before each step of a save; empty in use. Tests and the fuzz
   // target make steps fail with it.
   WriteFaultHook save_fault_hook;
+  // Folders whose leftover temporaries of killed saves were removed in this
+  // run: once per folder, as that reads the whole folder.
+  std::vector<std::string> swept_save_folders;
 
   // Parameter dialogs.
   double* dialog_value = nullptr;

@@ -52,6 +52,10 @@ struct FileDialogRequest {
   bool path_must_exist = false;
   bool confirm_overwrite = false;
   bool hide_read_only = false;  // no "open as read-only" choice
+  // Where the dialog opens: the folder of the file last loaded or saved in
+  // this run; empty before any, when the front end chooses (the working
+  // directory).
+  std::string folder;
 };
 
 // The second filter choice that the Qt and web editors offer after the

@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,36 @@ struct Started : TestEditor {
   }
 };
 
+// Dialogs open in the folder of the last file loaded or saved (by a dialog
+// or by name); a refused load, a failed save or a cancel moves nothing.
+TEST(FileCommands, DialogsOpenInTheFolderOfTheLastFileTaken) {
+  Started t;
+  Editor& e = t.editor;
+  const std::string first = t.dir.path().string();
+  std::filesystem::create_directories(t.dir.path() / "refused");
+  std::filesystem::create_directories(t.dir.path() / "saved");
+  const auto folder_of_next_dialog = [&] {
+    t.platform.QueueFileAnswer(false, std::nullopt);
+    LoadRomFile(e);
+    return t.platform.file_requests().back().folder;
+  };
+  EXPECT_EQ(folder_of_next_dialog(), "");
+  t.LoadRom(MakeRomBytes());
+  EXPECT_EQ(folder_of_next_dialog(), first);
+  t.platform.QueueBoxAnswer(BoxAnswer::Ok);
+  t.LoadRom({1, 2, 3}, "refused/short.118");
+  EXPECT_EQ(folder_of_next_dialog(), first);
+  t.platform.QueueFileAnswer(true, (t.dir.path() / "missing" / "x.118").string());
+  t.platform.QueueBoxAnswer(BoxAnswer::Ok);
+  SaveRomFile(e);
+  EXPECT_EQ(folder_of_next_dialog(), first);
+  t.platform.QueueFileAnswer(true, (t.dir.path() / "saved" / "x.TLD").string());
+  SaveTldFile(e);
+  EXPECT_EQ(folder_of_next_dialog(), (t.dir.path() / "saved").string());
+  OpenFileByPath(e, t.dir.Write("refused/given.118", MakeRomBytes()).string());
+  EXPECT_EQ(folder_of_next_dialog(), (t.dir.path() / "refused").string());
+}
+
 TEST(FileCommands, DialogsCarryTheirSettings) {
   Started t;
   for (int c : {cmd::kLoadRom, cmd::kLoadTld, cmd::kSaveRom, cmd::kSaveTld}) {
@@ -56,8 +87,9 @@ TEST(FileCommands, DialogsCarryTheirSettings) {
     const char* pattern;
     const char* ext;
   };
+  // A name typed into an open dialog is taken as it is: no extension added.
   const Expected expected[] = {
-      {false, "Load ROM 118 File", "ROM 118 Files (*.118)", "*.118", "118"},
+      {false, "Load ROM 118 File", "ROM 118 Files (*.118)", "*.118", ""},
       {false, "Load TLD File", "TLD Files (*.TLD)", "*.TLD", ""},
       {true, "Save ROM 118 File", "ROM 118 Files (*.118)", "*.118", "118"},
       {true, "Save TLD File", "TLD Files (*.TLD)", "*.TLD", "TLD"},
@@ -116,8 +148,13 @@ TEST(FileCommands, CancelOrMissingFileChangesNothing) {
   EXPECT_EQ(std::memcmp(&e.data.image, &before.image, kImageSize), 0);
   const auto& log = t.platform.log();
   ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 3], "box warning \"Could not open \\\"" + missing + "\\\"\"");
-  EXPECT_EQ(log.back(), "box warning \"Could not open \\\"" + t.dir.path().string() + "\\\"\"");
+  const std::string folder = t.dir.path().string();
+  EXPECT_EQ(log[log.size() - 3], "box warning \"Could not open \\\"" + missing +
+                                     "\\\"\\nmissing.118: cannot open " + missing +
+                                     ": No such file or directory\"");
+  EXPECT_EQ(log.back(), "box warning \"Could not open \\\"" + folder + "\\\"\\n" +
+                            t.dir.path().filename().string() + ": cannot read " + folder +
+                            ": it is a directory\"");
   EXPECT_TRUE(t.platform.error().empty()) << t.platform.error();
 }
 
@@ -209,11 +246,13 @@ TEST(FileCommands, FailedSaveIsReportedWithThePath) {
   const std::string bad = (t.dir.path() / "no-such-dir" / "x.118").string();
   t.platform.QueueFileAnswer(true, bad);
   SaveRomFile(e);
-  EXPECT_EQ(t.platform.log().back(), "box warning \"Could not save \\\"" + bad + "\\\"\"");
+  EXPECT_EQ(t.platform.log().back(), "box warning \"Could not save \\\"" + bad +
+                                         "\\\"\\nx.118: the folder does not exist\"");
   t.platform.QueueFileAnswer(true, t.dir.path().string());
   SaveTldFile(e);
-  EXPECT_EQ(t.platform.log().back(),
-            "box warning \"Could not save \\\"" + t.dir.path().string() + "\\\"\"");
+  EXPECT_EQ(t.platform.log().back(), "box warning \"Could not save \\\"" + t.dir.path().string() +
+                                         "\\\"\\n" + t.dir.path().filename().string() +
+                                         ": it is a folder\"");
   t.platform.QueueFileAnswer(true, std::nullopt);
   SaveTldFile(e);
   EXPECT_EQ(t.platform.log().back(), "save \"Save TLD File\" -> cancel");
@@ -247,12 +286,18 @@ TEST(FileCommands, OpenFileByPathTakesEitherKindWithoutTheLatch) {
   EXPECT_EQ(e.data.coords.shape_x[0][0], 42.0);
 
   OpenFileByPath(e, t.dir.Write("z.tld", {1, 2, 3, 4}).string());
-  EXPECT_EQ(t.platform.log().back(), "box warning \"Not a valid TLD file\"");
+  EXPECT_EQ(t.platform.log().back(),
+            "box warning \"Not a valid TLD file\\nz.tld: not a TLD file: starts with 01 02 03, not "
+            "\\\"TLD\\\" (54 4C 44)\"");
   OpenFileByPath(e, t.dir.Write("z.118", {1, 2, 3, 4}).string());
-  EXPECT_EQ(t.platform.log().back(), "box warning \"Not a valid Tempest ROM 118 file\"");
+  EXPECT_EQ(t.platform.log().back(),
+            "box warning \"Not a valid Tempest ROM 118 file\\nz.118: not a ROM 118 image: starts "
+            "with 01 02 03 04, not 3B 01 CE 3C\"");
   OpenFileByPath(e, (t.dir.path() / "gone").string());
   EXPECT_EQ(t.platform.log().back(),
-            "box warning \"Could not open \\\"" + (t.dir.path() / "gone").string() + "\\\"\"");
+            "box warning \"Could not open \\\"" + (t.dir.path() / "gone").string() +
+                "\\\"\\ngone: cannot open " + (t.dir.path() / "gone").string() +
+                ": No such file or directory\"");
   EXPECT_EQ(e.data.coords.shape_x[0][0], 42.0);
 }
 

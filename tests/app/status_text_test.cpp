@@ -1,5 +1,7 @@
 // The status line through whole-editor replays: each mode with its values,
 // the hovered and marked levels, the changed mark and the file notices.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,7 +34,8 @@ const std::string kSegmentKeys =
 
 // Level 6 of the test ROM: shape 5, closed, level_scale 15, y_origin 205 and
 // eye bytes FF 20.
-const std::string kLevel6 = "level 6 shape 5, closed, level_scale 15, y_origin 205, eye -224";
+const std::string kLevel6 = "level 6 shape 5 closed, scale 15, y_origin 205, eye -224";
+const std::string kLevel6Parameters = "scale 15, y_origin 205, eye -224, shape 5";
 
 // Script pieces; "@NAME" stands for the path of NAME in the scratch folder.
 std::string Load(const std::string& name) {
@@ -119,30 +122,29 @@ std::string Join(const std::vector<std::string>& sections) {
 TEST(StatusText, EachModeShowsItsValuesAndKeys) {
   StatusReplay r;
   // Segment 0 of shape 5 runs from (173, 128) to (169, 145).
-  const std::string measure = ", length 17.4642, angle -103.241";
+  const std::string measure = " len 17.4642 \u2220 -103.241\u00B0, ";
   const std::vector<StatusCase> cases = {
-      {"start-up", "", Join({"no file", "start-up", kStartKeys})},
+      {"start-up", "", Join({"start-up", "no file", kStartKeys})},
       {"loaded, nothing hovered yet", Load("levels.118"),
-       Join({"levels.118", "level select", kSelectKeys})},
+       Join({"level select", "levels.118", kSelectKeys})},
       {"hovered", Load("levels.118") + Hover(5),
-       Join({"levels.118", "level select, level 6 shape 5", kSelectKeys})},
+       Join({"level select, level 6 shape 5", "levels.118", kSelectKeys})},
       {"hovered and marked", Load("levels.118") + Hover(1) + Mark(1) + Hover(5),
-       Join({"levels.118", "level select, level 6 shape 5, marked level 2", kSelectKeys})},
+       Join({"level select, level 6 shape 5, marked level 2", "levels.118", kSelectKeys})},
       {"the mark goes with the exchange", Load("levels.118") + Mark(1) + Hover(5) + Mark(5),
-       Join({"levels.118 *", "level select, level 6 shape 1", kSelectKeys})},
+       Join({"level select, level 6 shape 1", "levels.118 *", kSelectKeys})},
       {"an open shape", Load("levels.118") + Open(3),
-       Join({"levels.118", "level 4 shape 3, open, level_scale 13, y_origin 203, eye -224",
-             kViewKeys})},
-      {"shape view", Load("levels.118") + Open(5), Join({"levels.118", kLevel6, kViewKeys})},
+       Join({"level 4 shape 3 open, scale 13, y_origin 203, eye -224", "levels.118", kViewKeys})},
+      {"shape view", Load("levels.118") + Open(5), Join({kLevel6, "levels.118", kViewKeys})},
       {"segment edit", Load("levels.118") + Open(5) + "command 40020\n",
-       Join({"levels.118", kLevel6 + ", segment 1 of 15" + measure, kSegmentKeys})},
+       Join({"seg 1/15" + measure + kLevel6Parameters, "levels.118", kSegmentKeys})},
       // Space lays the next segment out from the length and angle: a change.
       {"the next segment", Load("levels.118") + Open(5) + "command 40020\n" + kSpace,
-       Join({"levels.118 *", kLevel6 + ", segment 2 of 15" + measure, kSegmentKeys})},
+       Join({"seg 2/15" + measure + kLevel6Parameters, "levels.118 *", kSegmentKeys})},
       {"a new shape", Load("levels.118") + Open(5) + "command 40038\n",
-       Join({"levels.118", kLevel6 + ", segment 1 of 1" + measure, kSegmentKeys})},
+       Join({"seg 1/1" + measure + kLevel6Parameters, "levels.118", kSegmentKeys})},
       {"back to level select", Load("levels.118") + Open(5) + "key down F1\nframe\nkey up F1\n",
-       Join({"levels.118", "level select, level 6 shape 5", kSelectKeys})},
+       Join({"level select, level 6 shape 5", "levels.118", kSelectKeys})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), c.status) << c.name;
 }
@@ -151,19 +153,19 @@ TEST(StatusText, TheMarkFollowsTheWorkAgainstTheLastLoadOrSave) {
   StatusReplay r;
   const std::string view = Load("levels.118") + Open(5);
   const std::vector<StatusCase> cases = {
-      {"after a load", view, Join({"levels.118", kLevel6, kViewKeys})},
+      {"after a load", view, Join({kLevel6, "levels.118", kViewKeys})},
       {"display choices are no change", view + "command 40024\ncommand 40023\n",
-       Join({"levels.118", kLevel6, kViewKeys})},
-      {"after an edit", view + kTurn, Join({"levels.118 *", kLevel6, kViewKeys})},
+       Join({kLevel6, "levels.118", kViewKeys})},
+      {"after an edit", view + kTurn, Join({kLevel6, "levels.118 *", kViewKeys})},
       {"after a save", view + kTurn + Save("saved.118"),
-       Join({"saved.118", kLevel6, kViewKeys, "saved saved.118"})},
+       Join({kLevel6, "saved.118", "saved saved.118", kViewKeys})},
       {"an edit after the save", view + kTurn + Save("saved.118") + kTurn,
-       Join({"saved.118 *", kLevel6, kViewKeys, "saved saved.118"})},
-      {"after Undo", view + kTurn + kTurn + kUndo, Join({"levels.118", kLevel6, kViewKeys})},
+       Join({kLevel6, "saved.118 *", "saved saved.118", kViewKeys})},
+      {"after Undo", view + kTurn + kTurn + kUndo, Join({kLevel6, "levels.118", kViewKeys})},
       {"Undo after a save differs from the save", view + kTurn + Save("saved.118") + kUndo,
-       Join({"saved.118 *", kLevel6, kViewKeys, "saved saved.118"})},
+       Join({kLevel6, "saved.118 *", "saved saved.118", kViewKeys})},
       {"after a new load", view + kTurn + Load("other.118"),
-       Join({"other.118", "level select, level 6 shape 5", kSelectKeys})},
+       Join({"level select, level 6 shape 5", "other.118", kSelectKeys})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), c.status) << c.name;
 }
@@ -173,65 +175,101 @@ TEST(StatusText, FileNoticesNameTheFileAndTheReason) {
   const std::string select = "level select, level 6 shape 5";
   const std::string loaded = Load("levels.118") + Hover(5);
   const std::vector<StatusCase> cases = {
-      {"saved, for 3000 ms of the clock", "clock 1000\n" + loaded + Save("s.118") + "clock 3999\n",
-       Join({"s.118", select, kSelectKeys, "saved s.118"})},
-      {"and then no more", "clock 1000\n" + loaded + Save("s.118") + "clock 4000\n",
-       Join({"s.118", select, kSelectKeys})},
+      {"saved, for 5000 ms of the clock", "clock 1000\n" + loaded + Save("s.118") + "clock 5999\n",
+       Join({select, "s.118", "saved s.118", kSelectKeys})},
+      {"and then no more", "clock 1000\n" + loaded + Save("s.118") + "clock 6000\n",
+       Join({select, "s.118", kSelectKeys})},
       {"across the clock's wrap", "clock 4294967000\n" + loaded + Save("s.118") + "clock 2000\n",
-       Join({"s.118", select, kSelectKeys, "saved s.118"})},
+       Join({select, "s.118", "saved s.118", kSelectKeys})},
       {"a file too short", loaded + Load("short.118"),
-       Join({"levels.118", select, kSelectKeys,
-             "short.118: ROM 118 image too short: 10 bytes, needs 2048"})},
+       Join({select, "levels.118", "short.118: ROM 118 image too short: 10 bytes, needs 2048",
+             kSelectKeys})},
       {"a level naming no shape", loaded + Load("bad-level.118"),
-       Join({"levels.118", select, kSelectKeys,
-             "bad-level.118: level 3 names shape 16 (level_shape[2]); shapes are numbered 0..15"})},
+       Join({select, "levels.118",
+             "bad-level.118: level 3 names shape 16 (level_shape[2]); shapes are numbered 0..15",
+             kSelectKeys})},
       {"a ROM given as TLD", LoadTld("levels.118"),
-       Join({"no file", "start-up", kStartKeys,
-             "levels.118: not a TLD file: starts with 3B 01 CE, not \"TLD\" (54 4C 44)"})},
+       Join({"start-up", "no file",
+             "levels.118: not a TLD file: starts with 3B 01 CE, not \"TLD\" (54 4C 44)",
+             kStartKeys})},
       {"a file that is not there", loaded + Load("missing.118"),
-       Join({"levels.118", select, kSelectKeys,
-             "missing.118: cannot open @DIR/missing.118: No such file or directory"})},
+       Join({select, "levels.118",
+             "missing.118: cannot open @DIR/missing.118: No such file or directory", kSelectKeys})},
       {"a good load clears the notice", Load("short.118") + loaded,
-       Join({"levels.118", select, kSelectKeys})},
+       Join({select, "levels.118", kSelectKeys})},
+      {"a refusal also goes after its time",
+       "clock 1000\n" + loaded + Load("short.118") + "clock 6000\n",
+       Join({select, "levels.118", kSelectKeys})},
       // The save recomputed the derived tables, which the test ROM holds
       // stale: the work now differs from the file.
       {"a save into no folder", loaded + Save("none/s.118"),
-       Join({"levels.118 *", select, kSelectKeys,
-             "s.118: cannot create a temporary file in @DIR/none: No such file or directory"})},
+       Join({select, "levels.118 *", "s.118: the folder does not exist", kSelectKeys})},
       {"names in other scripts", Load("уровни.118"),
-       Join({"уровни.118", "level select", kSelectKeys})},
-      {"a TLD file", LoadTld("关卡.TLD"), Join({"关卡.TLD", "level select", kSelectKeys})},
-      // Latin-1 bytes: the dump stays JSON, with U+FFFD for what is no UTF-8.
+       Join({"level select", "уровни.118", kSelectKeys})},
+      {"a TLD file", LoadTld("关卡.TLD"), Join({"level select", "关卡.TLD", kSelectKeys})},
+      // Latin-1 bytes: shown escaped, as every name with bytes that are no
+      // UTF-8 or with control characters.
       {"a name that is no UTF-8", Load("\xE9t\xE9.118"),
-       Join({"\uFFFDt\uFFFD.118", "level select", kSelectKeys})},
+       Join({"level select", "\\xe9t\\xe9.118", kSelectKeys})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), r.Expand(c.status)) << c.name;
 }
 
-// Width in characters: every UTF-8 sequence counts one.
-double Characters(const std::string& text) {
-  double n = 0;
-  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
-TEST(StatusText, ANarrowLineGivesUpKeysBeforeValuesAndNotice) {
-  const StatusSections s = {"关卡.TLD *", "level 6 shape 5", "a; bb; ccc", "saved 关卡.TLD"};
-  const std::string full = "关卡.TLD * | level 6 shape 5 | a; bb; ccc | saved 关卡.TLD";
+TEST(StatusText, ANarrowLineGivesUpKeysThenNameThenNoticeButNeverTheMark) {
+  const StatusSections s = {"seg 3/15 len 42.5 \u2220 30\u00B0", "a-long-level-name.118", " *",
+                            "x.118: cannot write", "a; bb; ccc"};
   const std::string e = "\u2026";
+  const std::string name = "a-long-level-name.118 * | ";
   const struct {
     double width;
-    std::string shown;
+    std::string file_line;
   } cases[] = {
-      {Characters(full), full},
-      {Characters(full) - 1, "关卡.TLD * | level 6 shape 5 | a; bb; " + e + " | saved 关卡.TLD"},
-      {51, "关卡.TLD * | level 6 shape 5 | a; " + e + " | saved 关卡.TLD"},
-      {45, "关卡.TLD * | level 6 shape 5 | " + e + " | saved 关卡.TLD"},
-      {40, "关卡.TLD * | level 6 shape 5 | " + e + " | saved " + e},
-      {3, "关卡" + e},
+      {58, name + "x.118: cannot write | a; bb; ccc"},
+      {57, name + "x.118: cannot write | a; bb; " + e},
+      {54, name + "x.118: cannot write | a; " + e},
+      {50, name + "x.118: cannot write | " + e},
+      {46, name + "x.118: cannot write"},
+      {40, "a-long-" + e + "name.118 * | x.118: cannot write"},
+      {30, "a-lon" + e + "e.118 * | x.118: cannot" + e},
+      {16, "a-lon" + e + "e.118 *"},
+      {8, "a-" + e + "118 *"},
       {0, e},
   };
-  for (const auto& c : cases) EXPECT_EQ(FitStatusText(s, c.width, Characters), c.shown) << c.width;
+  for (const auto& c : cases) {
+    const StatusLines lines = FitStatusLines(s, c.width, CharacterCount);
+    EXPECT_EQ(lines.file, c.file_line) << c.width;
+    EXPECT_LE(CharacterCount(lines.file), std::max(c.width, 1.0)) << c.width;
+  }
+  // The values keep their line whole until they alone are too wide.
+  EXPECT_EQ(FitStatusLines(s, 23, CharacterCount).values, s.values);
+  EXPECT_EQ(FitStatusLines(s, 20, CharacterCount).values, "seg 3/15 len 42.5 \u2220" + e);
+}
+
+// The lines a dump gives: fitted to the width the line is made for, with
+// the segment's values whole in the longest of them.
+TEST(StatusText, TheDumpGivesTheFittedLines) {
+  StatusReplay r;
+  const std::string name(200, 'n');
+  const std::vector<std::uint8_t> rom = MakeRomBytes();
+  {
+    std::FILE* f = std::fopen((r.dir() / (name + ".118")).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(rom.data(), 1, rom.size(), f);
+    std::fclose(f);
+  }
+  const std::filesystem::path dump = r.dir() / "lines.json";
+  const std::string steps =
+      Load(name + ".118") + Open(5) + "command 40020\n" + kSpace + "dump state " + Q(dump) + "\n";
+  const ReplayOutcome out = RunReplayText(r.Expand(steps), nullptr);
+  ASSERT_EQ(out.exit_code, kReplayOk) << out.error;
+  const auto bytes = ReadAll(dump);
+  const auto lines = nlohmann::json::parse(std::string(bytes.begin(), bytes.end()))["status_lines"];
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string values = lines[0], file = lines[1];
+  EXPECT_EQ(values, "seg 2/15 len 17.4642 \u2220 -103.241\u00B0, " + kLevel6Parameters);
+  // The name's middle goes; its end and the mark stay.
+  EXPECT_EQ(file, std::string(38, 'n') + "\u2026" + std::string(35, 'n') + ".118 *");
+  EXPECT_LE(CharacterCount(values), kStatusLineChars);
 }
 
 }  // namespace

@@ -198,11 +198,14 @@ TEST(Replay, RefusedAndMissingFilesAreReported) {
   ASSERT_EQ(out.exit_code, 0) << out.error;
   const std::vector<std::string> expected = {
       "open \"Load ROM 118 File\" -> " + bad.string(),
-      "box warning \"Not a valid Tempest ROM 118 file\"",
+      "box warning \"Not a valid Tempest ROM 118 file\\nbad.118: not a ROM 118 image: starts with "
+      "01 02 03 04, not 3B 01 CE 3C\"",
       "open \"Load TLD File\" -> " + lower.string(),
-      "box warning \"Not a valid TLD file\"",
+      "box warning \"Not a valid TLD file\\nlower.tld: not a TLD file: starts with 74 6C 64, not "
+      "\\\"TLD\\\" (54 4C 44)\"",
       "open \"Load ROM 118 File\" -> " + missing,
-      "box warning \"Could not open \\\"" + missing + "\\\"\"",
+      "box warning \"Could not open \\\"" + missing + "\\\"\\nmissing.118: cannot open " + missing +
+          ": No such file or directory\"",
       "open \"Load TLD File\" -> cancel"};
   EXPECT_EQ(r.log, expected);
   EXPECT_EQ(r.State("s.json")["mode"], "Attract");

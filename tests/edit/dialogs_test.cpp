@@ -170,18 +170,63 @@ TEST_F(DialogsTest, ScalePointsRefusesABadFieldAndStartsAfreshEachTime) {
   }
 }
 
-TEST_F(DialogsTest, TemplatesHoldTheirControlsInTabOrder) {
+// Every control of every dialog, in template (and tab) order: kind, id, text,
+// place, size, and the style bits a user notices (tab stops, disabled
+// fields, digits only, right-aligned labels).
+TEST_F(DialogsTest, TemplatesHoldEveryControlAsTheResourcesDefineIt) {
+  using K = ControlKind;
+  namespace st = style;
+  struct Control {
+    K kind;
+    int id;
+    const char* text;
+    int x, y, width, height;
+    std::uint32_t style, ex_style;
+  };
   struct Expected {
     int dialog;
     const char* caption;
     int width, height;
-    std::vector<int> ids;
+    std::vector<Control> controls;
   };
+  const std::uint32_t edit = st::kBorder | st::kTabStop | st::kEsAutoHScroll;
   const Expected expected[] = {
-      {kDialogAngleStep, "Angle Step", 120, 65, {1000, 1002, 1001, 1003}},
-      {kDialogScalePoints, "Scale Points", 124, 81, {1000, 1004, 1007, 1001, 1003, -1, 1008}},
-      {kDialogScaleLevel, "Scale Level", 120, 65, {1000, 1002, 1001, 1003}},
-      {kDialogAbout, "About Wellory", 195, 110, {1001, -1, -1, -1, -1}},
+      {kDialogAngleStep,
+       "Angle Step",
+       120,
+       65,
+       {{K::Edit, 1000, "", 55, 16, 49, 12, edit, 0},
+        {K::Label, 1002, "Angle Step:", 15, 18, 38, 8, 0, st::kExRight},
+        {K::DefaultPushButton, 1001, "OK", 7, 44, 45, 14, st::kTabStop, 0},
+        {K::PushButton, 1003, "Cancel", 68, 44, 45, 14, st::kTabStop, 0}}},
+      {kDialogScalePoints,
+       "Scale Points",
+       124,
+       81,
+       {{K::Edit, 1000, "", 56, 6, 41, 12, edit, 0},
+        {K::Edit, 1004, "", 56, 25, 41, 12, edit | st::kDisabled, 0},
+        {K::CheckBox, 1007, "Scale equally", 32, 44, 58, 10, st::kTabStop, 0},
+        {K::DefaultPushButton, 1001, "OK", 7, 59, 47, 15, st::kTabStop, 0},
+        {K::PushButton, 1003, "Cancel", 70, 59, 47, 15, st::kTabStop, 0},
+        {K::Label, -1, "X Scale:", 27, 9, 28, 8, 0, st::kExRight},
+        {K::Label, 1008, "Y Scale:", 27, 27, 28, 8, st::kDisabled, st::kExRight}}},
+      {kDialogScaleLevel,
+       "Scale Level",
+       120,
+       65,
+       {{K::Edit, 1000, "", 55, 16, 49, 12, edit | st::kEsNumber, 0},
+        {K::Label, 1002, "Level Scale:", 15, 18, 40, 8, 0, st::kExRight},
+        {K::DefaultPushButton, 1001, "OK", 7, 44, 45, 14, st::kTabStop, 0},
+        {K::PushButton, 1003, "Cancel", 68, 44, 45, 14, st::kTabStop, 0}}},
+      {kDialogAbout,
+       "About Wellory",
+       195,
+       110,
+       {{K::DefaultPushButton, 1001, "OK", 51, 88, 93, 15, st::kTabStop, 0},
+        {K::Icon, -1, "", 13, 7, 21, 20, 0, 0},
+        {K::GroupBox, -1, "", 51, 7, 93, 75, 0, 0},
+        {K::Picture, -1, "", 56, 19, 83, 22, st::kSsSunken, st::kExClientEdge},
+        {K::Label, -1, "V 0.5", 88, 49, 18, 8, 0, 0}}},
   };
   for (const Expected& e : expected) {
     const DialogTemplate& d = DialogResource(e.dialog);
@@ -194,27 +239,49 @@ TEST_F(DialogsTest, TemplatesHoldTheirControlsInTabOrder) {
     EXPECT_EQ(d.height, e.height);
     EXPECT_EQ(d.font_name, "MS Sans Serif");
     EXPECT_EQ(d.font_points, 8);
-    EXPECT_EQ(d.style, style::kPopup | style::kVisible | style::kCaption | style::kDsModalFrame |
-                           style::kDsSetFont | style::kDsSetForeground);
-    std::vector<int> ids;
-    for (const DialogControl& c : d.controls) ids.push_back(c.id);
-    EXPECT_EQ(ids, e.ids);
+    EXPECT_EQ(d.style, st::kPopup | st::kVisible | st::kCaption | st::kDsModalFrame |
+                           st::kDsSetFont | st::kDsSetForeground);
+    ASSERT_EQ(d.controls.size(), e.controls.size());
+    for (std::size_t i = 0; i < e.controls.size(); ++i) {
+      const Control& want = e.controls[i];
+      const DialogControl& got = d.controls[i];
+      SCOPED_TRACE("control " + std::to_string(i) + " " + want.text);
+      EXPECT_EQ(got.kind, want.kind);
+      EXPECT_EQ(got.id, want.id);
+      EXPECT_EQ(got.text, want.text);
+      EXPECT_EQ((std::vector<int>{got.x, got.y, got.width, got.height}),
+                (std::vector<int>{want.x, want.y, want.width, want.height}));
+      // The bits named here, and no tab stop or disabling beyond them.
+      const std::uint32_t watched = edit | st::kDisabled | st::kEsNumber | st::kSsSunken;
+      EXPECT_EQ(got.style & watched, want.style);
+      EXPECT_EQ(got.ex_style, want.ex_style);
+    }
   }
-  const DialogTemplate& level = DialogResource(kDialogScaleLevel);
-  EXPECT_NE(level.controls[0].style & style::kEsNumber, 0u);
-  EXPECT_EQ(DialogResource(kDialogAngleStep).controls[0].style & style::kEsNumber, 0u);
-  EXPECT_EQ(level.controls[1].text, "Level Scale:");
-  EXPECT_EQ(level.controls[1].width, 40);
-  EXPECT_EQ(level.controls[1].ex_style, style::kExRight);
-  EXPECT_EQ(level.controls[2].kind, ControlKind::DefaultPushButton);
-  const DialogTemplate& points = DialogResource(kDialogScalePoints);
-  EXPECT_NE(points.controls[1].style & style::kDisabled, 0u);
-  EXPECT_NE(points.controls[6].style & style::kDisabled, 0u);
-  EXPECT_EQ(points.controls[2].kind, ControlKind::CheckBox);
-  const DialogTemplate& about = DialogResource(kDialogAbout);
-  EXPECT_EQ(about.controls[3].resource, kAboutBitmapResource);
-  EXPECT_EQ(about.controls[3].ex_style, style::kExClientEdge);
-  EXPECT_EQ(about.controls[4].text, "V 0.5");
+  EXPECT_EQ(DialogResource(kDialogAbout).controls[1].resource, kIconResource);
+  EXPECT_EQ(DialogResource(kDialogAbout).controls[3].resource, kAboutBitmapResource);
+}
+
+// A field is read only up to its 31st character, in every number dialog.
+TEST_F(DialogsTest, FieldsAreReadToTheirThirtyFirstCharacter) {
+  // 1 and 31 zeros: the last zero, the 32nd character, is not read.
+  platform.QueueDialogActions(
+      {{Kind::Set, kIdEdit, "1" + std::string(31, '0')}, {Kind::Enter, 0, ""}});
+  ShowAngleStepDialog(editor);
+  ExpectScriptDone();
+  EXPECT_EQ(editor.angle_step, 1e30);
+  platform.QueueDialogActions(
+      {{Kind::Set, kIdEdit, std::string(31, ' ') + "7"}, {Kind::Enter, 0, ""}});
+  ShowScaleLevelDialog(editor);
+  ExpectScriptDone();
+  EXPECT_EQ(editor.tables().level_scale[kShape], 20);  // blank: unchanged
+  const ShapeCoords before = editor.data.coords;
+  platform.QueueDialogActions({{Kind::Set, kIdEdit, std::string(31, ' ') + "50"},
+                               {Kind::Enter, 0, ""},
+                               {Kind::Click, kIdCancel, ""}});
+  ShowScalePointsDialog(editor);
+  ExpectScriptDone();
+  EXPECT_EQ(CountLines("box warning \"Please enter numbers\""), 1);
+  EXPECT_EQ(std::memcmp(&before, &editor.data.coords, sizeof before), 0);
 }
 
 }  // namespace

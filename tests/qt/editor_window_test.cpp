@@ -607,7 +607,9 @@ class EditorWindowTest : public QObject {
     });
     s.platform.OpenFile(path);
     QCOMPARE(driver.ran(), 1);
-    QCOMPARE(text, QString("Not a valid Tempest ROM 118 file"));
+    // The warning, then why.
+    QCOMPARE(text, QString("Not a valid Tempest ROM 118 file\nnot-a-rom.118: not a ROM 118 image: "
+                           "starts with 11 11 11 11, not 3B 01 CE 3C"));
     QCOMPARE(caption, QString("Wellory"));
     QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(s.editor->mode, EditorMode::Attract);

@@ -9,8 +9,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -112,8 +116,8 @@ class ModalDriver {
     if (index != next_) return;  // steps take their widgets in order
     Step& step = *steps_[index];
     QWidget* w = step.popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
-    if (!w || w == last_.data() || !w->isVisible()) return;
-    last_ = w;
+    if (!w || !w->isVisible() || Seen(w)) return;
+    seen_.emplace_back(w);
     ++next_;
     step.timer.stop();
     step.act(w);
@@ -122,7 +126,44 @@ class ModalDriver {
   std::vector<std::unique_ptr<Step>> steps_;
   std::size_t next_ = 0;
   int ran_ = 0;
-  QPointer<QWidget> last_;  // null once that widget is gone
+  // A widget an earlier step took (it may still be open while the one it
+  // opened closes) is not the next one.
+  bool Seen(QWidget* w) const {
+    for (const QPointer<QWidget>& p : seen_)
+      if (p.data() == w) return true;
+    return false;
+  }
+  std::vector<QPointer<QWidget>> seen_;  // each null once its widget is gone
 };
+
+// Types a name into a file dialog and presses Enter; rejects anything else.
+inline void TypeIntoFileDialog(QWidget* w, const QString& path) {
+  auto* d = qobject_cast<QFileDialog*>(w);
+  auto* name = d ? d->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+  if (!name) {
+    if (d) d->reject();
+    return;
+  }
+  name->setText(path);
+  QTest::keyClick(name, Qt::Key_Return);
+}
+
+// A file command of the menu bar, typing path into its dialog.
+inline bool PickThroughTheMenu(Session& s, int command, const QString& path) {
+  ModalDriver driver;
+  driver.Next([&](QWidget* w) { TypeIntoFileDialog(w, path); });
+  s.platform.menu_bar_binding().ActionFor(command)->trigger();
+  return driver.ran() == 1;
+}
+
+// The text of the next message box, answered with its default button.
+inline void NoteBoxText(ModalDriver& driver, QString& text) {
+  driver.Next([&text](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) return;
+    text = box->text();
+    box->defaultButton() ? box->defaultButton()->click() : box->accept();
+  });
+}
 
 }  // namespace wellory::qt::testing

@@ -47,21 +47,15 @@ QString ReplayStatus(const std::string& steps, const QString& dump) {
   return QString::fromStdString(status);
 }
 
-// File > Load ROM ..., typing path into the dialog.
-bool LoadThroughTheMenu(Session& s, const QString& path) {
-  ModalDriver driver;
-  driver.Next([&](QWidget* w) {
-    auto* d = qobject_cast<QFileDialog*>(w);
-    auto* name = d ? d->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-    if (!name) {
-      if (d) d->reject();
-      return;
-    }
-    name->setText(path);
-    QTest::keyClick(name, Qt::Key_Return);
-  });
-  s.platform.menu_bar_binding().ActionFor(cmd::kLoadRom)->trigger();
-  return driver.ran() == 1;
+// Both lines as drawn fit the line, which fits the widest window.
+QString FitProblems(StatusLine* line) {
+  QString problems;
+  const QFontMetricsF metrics(line->font());
+  if (line->width() > 520) problems += "line wider than the window; ";
+  for (const QString& l : line->shown().split('\n'))
+    if (metrics.horizontalAdvance(l) > line->width())
+      problems += QString("too wide (%1 px): %2; ").arg(metrics.horizontalAdvance(l)).arg(l);
+  return problems;
 }
 
 }  // namespace
@@ -81,10 +75,10 @@ class StatusLineTest : public QObject {
     StatusLine* line = s.window()->findChild<StatusLine*>("wellory_status");
     QVERIFY(line);
     QCOMPARE(line->text(), ReplayStatus("", dir_.filePath("start.json")));
-    QVERIFY(line->text().startsWith("no file | start-up | "));
+    QVERIFY(line->text().startsWith("start-up | no file | "));
 
     // Load, let go of the button, hover level 6 and click it.
-    QVERIFY(LoadThroughTheMenu(s, rom));
+    QVERIFY(PickThroughTheMenu(s, cmd::kLoadRom, rom));
     // The window has the keyboard back once the dialog is gone.
     s.window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(s.window()));
@@ -101,8 +95,110 @@ class StatusLineTest : public QObject {
                               "\nframe 2\n";
     const QString expected = ReplayStatus(steps, dir_.filePath("level6.json"));
     QCOMPARE(line->text(), expected);
-    QVERIFY(line->text().startsWith(QString::fromUtf8("уровни 关卡.118 | level 6 shape 10, ")));
+    QVERIFY(line->text().startsWith(QString::fromUtf8("level 6 shape 10 closed, ")));
+    QVERIFY(line->text().contains(QString::fromUtf8(" | уровни 关卡.118 | ")));
     QCOMPARE(line->toolTip(), expected);
+  }
+
+  // In each mode at the widest window, with a long name: the text is the
+  // replay's, both lines fit, the values are whole on the first and the
+  // name keeps its end and its mark on the second.
+  void eachModeFitsTheWidestWindowWithItsValuesInSight() {
+    Session s;
+    s.FullSize();
+    StatusLine* line = s.window()->status_line();
+    const QString name = "a-level-file-with-a-name-that-goes-on-and-on-xx.118";
+    QCOMPARE(name.size(), 51);
+    const QString rom = WriteFixtureRom(dir_, name);
+    QVERIFY(PickThroughTheMenu(s, cmd::kLoadRom, rom));
+    s.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.window()));
+    const QPoint six = Session::LevelCentre(6), two = Session::LevelCentre(2);
+    QTest::mouseRelease(s.view(), Qt::LeftButton, Qt::NoModifier, six);
+    std::string steps =
+        "answer open " + ScriptWord(rom) + "\ncommand 40001\nmouse lup " + Point(six) + "\n";
+    const auto check = [&](const char* mode, const QString& values_start) {
+      const QString expected = ReplayStatus(steps, dir_.filePath(QString(mode) + ".json"));
+      QCOMPARE(line->text(), expected);
+      QCOMPARE(FitProblems(line), QString());
+      const QStringList shown = line->shown().split('\n');
+      QCOMPARE(shown.size(), 2);
+      QVERIFY2(shown[0].startsWith(values_start), qPrintable(shown[0]));
+      QVERIFY2(!shown[0].endsWith(QString::fromUtf8("\u2026")), qPrintable(shown[0]));
+      QVERIFY2(expected.startsWith(shown[0] + " | "), qPrintable(shown[0]));
+      QVERIFY2(shown[1].contains("xx.118"), qPrintable(shown[1]));
+    };
+    // Level select: the hovered level and the marked one.
+    s.MoveTo(two.x(), two.y());
+    s.Frames(1);
+    QTest::mousePress(s.view(), Qt::RightButton, Qt::NoModifier, two);
+    s.Frames(1);
+    QTest::mouseRelease(s.view(), Qt::RightButton, Qt::NoModifier, two);
+    s.MoveTo(six.x(), six.y());
+    s.Frames(1);
+    steps += "mouse move " + Point(two) + "\nframe\nmouse rdown " + Point(two) +
+             "\nframe\nmouse rup " + Point(two) + "\nmouse move " + Point(six) + "\nframe\n";
+    check("select", "level select, level 6 shape 10, marked level 2");
+    // The shape view: the values that held keys change.
+    s.Click(six.x(), six.y());
+    s.Frames(2);
+    steps += "mouse ldown " + Point(six) + "\nmouse lup " + Point(six) + "\nframe 2\n";
+    QCOMPARE(s.editor->mode, EditorMode::ShapeView);
+    check("view", "level 6 shape 10 closed, scale ");
+    // Segment editing: the segment, its length and angle first.
+    s.platform.menu_bar_binding().ActionFor(cmd::kEditLevel)->trigger();
+    s.Frames(1);
+    steps += "command 40020\nframe\n";
+    QCOMPARE(s.editor->mode, EditorMode::SegmentEdit);
+    check("segment", QString::fromUtf8("seg 1/15 len "));
+    QVERIFY(line->shown().contains(QString::fromUtf8("\u00B0, scale ")));
+  }
+
+  // Each part of the line shows its change at once, also when the rest
+  // stays as it was: a save under a new name changes the name and the
+  // notice only, a refused save the notice only, a held key one value.
+  void refreshesWhenOnlyTheFileOrTheNoticeOrAValueChanges() {
+    Session s;
+    s.FullSize();
+    StatusLine* line = s.window()->status_line();
+    s.platform.OpenFile(WriteFixtureRom(dir_, "first.118"));
+    const QPoint six = Session::LevelCentre(6);
+    s.MoveTo(six.x(), six.y());
+    s.Frames(1);
+    s.Click(six.x(), six.y());
+    s.Frames(2);
+    const QString values = line->shown().section('\n', 0, 0);
+    QVERIFY(line->shown().contains("\nfirst.118 | "));
+
+    QVERIFY(PickThroughTheMenu(s, cmd::kSaveRom, dir_.filePath("second.118")));
+    QVERIFY2(line->shown().contains("\nsecond.118 | saved second.118"), qPrintable(line->shown()));
+    QCOMPARE(line->shown().section('\n', 0, 0), values);
+
+    const QString locked = WriteFixtureRom(dir_, "locked.118");
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    ModalDriver driver;
+    driver.Next([&](QWidget* w) { TypeIntoFileDialog(w, locked); });
+    driver.Next([](QWidget* w) {  // replace it? yes
+      if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::Yes)->click();
+    });
+    QString warning;
+    NoteBoxText(driver, warning);
+    s.platform.menu_bar_binding().ActionFor(cmd::kSaveRom)->trigger();
+    QCOMPARE(driver.ran(), 3);
+    QVERIFY2(warning.startsWith("Could not save \"" + locked + "\"\nlocked.118: "),
+             qPrintable(warning));
+    QVERIFY2(line->shown().contains("\nsecond.118 | locked.118: "), qPrintable(line->shown()));
+    QVERIFY(line->toolTip().contains(warning.section('\n', 1)));
+    QCOMPARE(line->shown().section('\n', 0, 0), values);
+
+    // W held for a frame lowers the shape: y_origin one up.
+    const int y = s.editor->tables().y_origin[s.editor->tables().level_shape[5]];
+    s.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.window()));
+    QTest::keyPress(s.view(), Qt::Key_W);
+    s.Frames(1);
+    QTest::keyRelease(s.view(), Qt::Key_W);
+    QVERIFY2(line->shown().contains(QString("y_origin %1,").arg(y + 1)), qPrintable(line->shown()));
   }
 
   void liesBelowThePictureAndAddsItsHeight() {
@@ -128,7 +224,7 @@ class StatusLineTest : public QObject {
     StatusLine* line = s.window()->status_line();
     // The whole text is wider than the frame: the keys give way first.
     QVERIFY(line->shown() != line->text());
-    QVERIFY(line->shown().contains("level 6 shape 10, closed, level_scale "));
+    QVERIFY(line->shown().startsWith("level 6 shape 10 closed, scale "));
     QVERIFY(line->shown().endsWith(QString::fromUtf8("\u2026")));
     QCOMPARE(line->minimumSizeHint().width(), 0);
     QVERIFY(s.window()->statusBar()->minimumSizeHint().width() <= 20);
@@ -139,7 +235,8 @@ class StatusLineTest : public QObject {
     QTRY_COMPARE(s.view()->width(), 260);
     QTRY_COMPARE(s.view()->height(), 325);
     QCOMPARE(s.window()->statusBar()->height(), height);
-    QVERIFY(line->shown().startsWith("narrow.118 | level 6 shape 10"));
+    QVERIFY(line->shown().startsWith("level 6 shape 10"));
+    QVERIFY(line->shown().contains("\nnarrow.118"));
   }
 };
 

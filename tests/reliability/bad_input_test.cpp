@@ -145,7 +145,16 @@ StateAndStatus SplitStatus(const ReplayRun& run) {
   StateAndStatus out{nlohmann::json::parse(EditorStateJson(run.editor, run.platform.title())), ""};
   out.status = out.state["status"];
   out.state.erase("status");
+  out.state.erase("status_lines");
   return out;
+}
+
+// Whether a status line is the one before with the refused file named
+// between the file and the keys.
+bool NamesTheRefusal(const std::string& status, const std::string& before, const fs::path& path) {
+  const std::size_t keys = before.rfind(" | ");
+  const std::string head = before.substr(0, keys) + " | " + path.filename().string() + ": ";
+  return status.rfind(head, 0) == 0 && status.ends_with(before.substr(keys));
 }
 
 // Each bad file is offered twice: as the first load, and after a level has
@@ -187,29 +196,25 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
     ASSERT_EQ(first.outcome.exit_code, 0) << first.outcome.error;
     std::vector<std::string> expected = start.log;
     expected.insert(expected.end(), shown.begin(), shown.end());
-    EXPECT_EQ(first.log, expected);
+    EXPECT_EQ(WithoutReasons(first.log), expected);
     EXPECT_EQ(std::memcmp(&first.editor.data, &start.editor.data, sizeof(LevelData)), 0);
     const StateAndStatus first_state = SplitStatus(first);
     EXPECT_EQ(first_state.state, start_state.state);
-    EXPECT_EQ(
-        first_state.status.rfind(start_state.status + " | " + path.filename().string() + ": ", 0),
-        0u)
+    EXPECT_TRUE(NamesTheRefusal(first_state.status, start_state.status, path))
         << first_state.status;
 
     ReplayRun run(Prefix(good) + load);
     ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
     expected = baseline.log;
     expected.insert(expected.end(), shown.begin(), shown.end());
-    EXPECT_EQ(run.log, expected);
+    EXPECT_EQ(WithoutReasons(run.log), expected);
 
     // Nothing in the editor changed: data bit for bit, mode, menus, marks.
     EXPECT_EQ(std::memcmp(&run.editor.data, &baseline.editor.data, sizeof(LevelData)), 0);
     const StateAndStatus state = SplitStatus(run);
     EXPECT_EQ(state.state, baseline_state.state);
     // The status line names the refused file after what it showed before.
-    EXPECT_EQ(
-        state.status.rfind(baseline_state.status + " | " + path.filename().string() + ": ", 0), 0u)
-        << state.status;
+    EXPECT_TRUE(NamesTheRefusal(state.status, baseline_state.status, path)) << state.status;
     // Nor the file.
     if (c.bytes) {
       EXPECT_EQ(ReadAll(path), on_disk);
@@ -225,7 +230,7 @@ TEST(BadInput, AMissingFileIsNamedInTheMessage) {
   const fs::path missing = dir.path() / "no such file.118";
   ReplayRun run(Prefix(good) + "answer open " + Q(missing) + "\ncommand 40001\n");
   ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
-  EXPECT_EQ(run.log.back(), CouldNotOpen(missing));
+  EXPECT_EQ(WithoutReason(run.log.back()), CouldNotOpen(missing));
   EXPECT_EQ(run.editor.mode, EditorMode::ShapeView);
   EXPECT_FALSE(fs::exists(missing));
 }

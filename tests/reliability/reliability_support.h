@@ -34,6 +34,26 @@ inline std::string LoggedPath(const std::filesystem::path& path) {
   return out;
 }
 
+// A logged warning without the reason on its second line (the tests of the
+// reasons themselves look at whole lines).
+inline std::string WithoutReason(std::string line) {
+  const std::size_t at = line.find("\\n");
+  if (line.rfind("box ", 0) == 0 && at != std::string::npos) line.erase(at, line.rfind('"') - at);
+  return line;
+}
+inline std::vector<std::string> WithoutReasons(std::vector<std::string> log) {
+  for (std::string& line : log) line = WithoutReason(line);
+  return log;
+}
+inline std::string WithoutReasons(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos;
+       start = end + 1, end = text.find('\n', start))
+    out += WithoutReason(text.substr(start, end - start)) + "\n";
+  return out + WithoutReason(text.substr(start));
+}
+
 inline std::string CouldNotOpen(const std::filesystem::path& path) {
   return "box warning \"Could not open \\\"" + LoggedPath(path) + "\\\"\"";
 }
@@ -62,7 +82,7 @@ struct ReplayRun {
   }
   bool Logged(const std::string& line) const {
     for (const std::string& l : log)
-      if (l == line) return true;
+      if (l == line || WithoutReason(l) == line) return true;
     return false;
   }
   std::string LogText() const {

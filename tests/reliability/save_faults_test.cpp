@@ -33,10 +33,12 @@ const char* StepName(WriteStep step) {
       return "create";
     case WriteStep::Write:
       return "write";
-    case WriteStep::Flush:
-      return "flush";
+    case WriteStep::SyncFile:
+      return "sync file";
     case WriteStep::Rename:
       return "rename";
+    case WriteStep::SyncFolder:
+      return "sync folder";
   }
   return "?";
 }
@@ -48,7 +50,7 @@ TEST(SaveFaults, AFailureAtAnyStepLeavesThePreviousFileWhole) {
   for (std::size_t i = 100; i < new_bytes.size(); ++i) new_bytes[i] ^= 0x5A;
 
   for (WriteStep failing :
-       {WriteStep::Create, WriteStep::Write, WriteStep::Flush, WriteStep::Rename}) {
+       {WriteStep::Create, WriteStep::Write, WriteStep::SyncFile, WriteStep::Rename}) {
     for (bool existed : {true, false}) {
       SCOPED_TRACE(std::string(StepName(failing)) + (existed ? ", over a file" : ", new file"));
       const fs::path path = dir.path() / "levels.118";
@@ -97,7 +99,7 @@ TEST(SaveFaults, TargetsThatCannotBeWrittenAreReportedAndLeftAlone) {
                   "\ncommand " + std::to_string(t.command) + "\n");
     ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
     ASSERT_FALSE(run.log.empty());
-    EXPECT_EQ(run.log.back(), CouldNotSave(t.path));
+    EXPECT_EQ(WithoutReason(run.log.back()), CouldNotSave(t.path));
     EXPECT_EQ(run.editor.mode, EditorMode::LevelSelect);
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(ReadAll(folder / "inside.txt"), Bytes({1, 2, 3}));
@@ -164,7 +166,7 @@ TEST(SaveFaults, AWriteThatStopsPartWayIsReportedAndKeepsTheOldFile) {
       "save \"Save TLD File\" -> " + tld_target.string(),
       CouldNotSave(tld_target),
   };
-  EXPECT_EQ(log, expected);
+  EXPECT_EQ(WithoutReasons(log), expected);
   EXPECT_EQ(ReadAll(rom_target), old_rom);
   EXPECT_EQ(ReadAll(tld_target), old_tld);
   EXPECT_EQ(OtherFiles(dir.path(), {"good.118", "target.118", "target.TLD"}),
@@ -250,12 +252,20 @@ TEST(PermissionFaults, UnreadableFileAndReadOnlyDirectoryAreReported) {
                                "\n"
                                "save \"Save TLD File\" -> " +
                                new_file.string() + "\n" + CouldNotSave(new_file) + "\n";
-  EXPECT_EQ(ReadText(log_path), expected);
-  // The reasons of the failed saves, beside the warnings.
-  EXPECT_EQ(ReadText(err_path), "wellory: cannot write " + old_file.string() +
-                                    ": the file is read-only\n"
-                                    "wellory: cannot create a temporary file in " +
-                                    dir.path().string() + ": Permission denied\n");
+  EXPECT_EQ(WithoutReasons(ReadText(log_path)), expected);
+  // The reasons of the refused load and the failed saves, beside the warnings.
+  const std::string old_file_reason =
+      as_nobody ? "cannot write " + old_file.string() + ": the file is not writable by this user"
+                : "cannot create a temporary file beside " + old_file.string() +
+                      ": the folder is not writable by this user";
+  EXPECT_EQ(ReadText(err_path), "wellory: locked.118: cannot open " + locked.string() +
+                                    ": Permission denied\n"
+                                    "wellory: " +
+                                    old_file_reason +
+                                    "\n"
+                                    "wellory: cannot create a temporary file beside " +
+                                    new_file.string() +
+                                    ": the folder is not writable by this user\n");
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadAll(locked), locked_bytes);
   EXPECT_EQ(ReadAll(old_file), old_bytes);
@@ -370,7 +380,8 @@ TEST(PermissionFaults, ReadOnlyFileInWritableFolderIsNotReplaced) {
       Shell(user.prefix + ShellQuote(WELLORY_TOOL_PATH) + " replay " + ShellQuote(script.string()) +
             " >" + ShellQuote(log_path.string()) + " 2>&1");
   EXPECT_EQ(code, 0) << ReadText(log_path);
-  EXPECT_NE(ReadText(log_path).find(CouldNotSave(target)), std::string::npos) << ReadText(log_path);
+  EXPECT_NE(WithoutReasons(ReadText(log_path)).find(CouldNotSave(target)), std::string::npos)
+      << ReadText(log_path);
   fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(ReadAll(target), old_bytes);
 }

@@ -4,6 +4,7 @@
 // a failed save in the editor.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -54,9 +55,18 @@ void Age(const fs::path& path, std::chrono::hours age) {
   fs::last_write_time(path, when);
 }
 
-// A save removes our own temporaries older than a day in its folder, and
-// nothing else: not fresh ones (a save may be running), not names that only
-// look alike, not links or folders, not files of another user.
+// The process number of a process that has just ended.
+unsigned long EndedPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return static_cast<unsigned long>(child);
+}
+
+// Leftovers of killed saves are removed: ours whose process has ended, and
+// ours older than a day (the process may be another of the same number);
+// nothing else: not fresh ones of a running process (a save may be running),
+// not names that only look alike, not folders or links, not other users'.
 TEST(SaveTargets, StaleTemporariesOfKilledSavesAreRemoved) {
   ScratchDir dir;
   const auto put = [&](const std::string& name, std::chrono::hours age) {
@@ -64,19 +74,31 @@ TEST(SaveTargets, StaleTemporariesOfKilledSavesAreRemoved) {
     Age(p, age);
     return p;
   };
-  const std::chrono::hours old(25), fresh(23);
-  put(".levels.118.wellory-Ab3dE9", old);
+  const std::chrono::hours old(25), fresh(0);
+  const std::string ended = std::to_string(EndedPid());
+  const std::string running = std::to_string(::getpid());
+  put(".levels.118.wellory-Ab3dE9", old);  // an older version's name
   put(".other.TLD.wellory-zzzzzz", old);
   put("..wellory-000000", old);  // a name cut to nothing
+  put(".levels.118.wellory-" + ended + "-Ab3dE9", fresh);
+  put(".levels.118.wellory-" + running + "-Qw3rty", old);
   const std::vector<std::string> kept = {
-      ".levels.118.wellory-Fresh1", ".levels.118.wellory-Ab3dE",  ".levels.118.wellory-Ab3dE99",
-      "levels.118.wellory-Ab3dE9",  ".levels.118.wellory_Ab3dE9", ".levels.118.wellory-Ab3d-9",
+      ".levels.118.wellory-Fresh1",
+      ".levels.118.wellory-Ab3dE",
+      ".levels.118.wellory-Ab3dE99",
+      "levels.118.wellory-Ab3dE9",
+      ".levels.118.wellory_Ab3dE9",
+      ".levels.118.wellory-Ab3d-9",
+      ".levels.118.wellory-" + running + "-Fresh2",
+      ".levels.118.wellory-" + ended + "x-Ab3dE9",
   };
   put(kept[0], fresh);
   for (std::size_t i = 1; i < 6; ++i) put(kept[i], old);
+  put(kept[6], fresh);
+  put(kept[7], fresh);
   fs::create_directory(dir.path() / ".dir.wellory-Ab3dE9");
   fs::create_symlink(".levels.118.wellory-Ab3dE", dir.path() / ".link.wellory-Ab3dE9");
-  const fs::path theirs = put(".theirs.wellory-Ab3dE9", old);
+  const fs::path theirs = put(".theirs.wellory-" + ended + "-Ab3dE9", old);
   const bool root = ::geteuid() == 0;
   if (root) {
     ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
@@ -84,18 +106,15 @@ TEST(SaveTargets, StaleTemporariesOfKilledSavesAreRemoved) {
   // Timestamps of the directory and the link are their own, made old too.
   Age(dir.path() / ".dir.wellory-Ab3dE9", old);
 
+  // A save alone reads no folder, so it leaves them all.
   std::string error;
   ASSERT_TRUE(SafeWriteFile(dir.path() / "levels.118", kNew, error)) << error;
-  std::vector<std::string> expected = {"levels.118",
-                                       kept[0],
-                                       kept[1],
-                                       kept[2],
-                                       kept[3],
-                                       kept[4],
-                                       kept[5],
-                                       ".dir.wellory-Ab3dE9",
-                                       ".link.wellory-Ab3dE9"};
-  if (root) expected.push_back(".theirs.wellory-Ab3dE9");
+  EXPECT_EQ(OtherFiles(dir.path(), {}).size(), 17u);
+
+  RemoveStaleTemporaries(dir.path());
+  std::vector<std::string> expected = {"levels.118", ".dir.wellory-Ab3dE9", ".link.wellory-Ab3dE9"};
+  expected.insert(expected.end(), kept.begin(), kept.end());
+  if (root) expected.push_back(theirs.filename().string());
   EXPECT_EQ(OtherFiles(dir.path(), expected), std::vector<std::string>{});
   for (const std::string& name : expected) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
 }
@@ -169,8 +188,13 @@ TEST(SaveTargets, TheEditorTellsWhyASaveFailed) {
   EXPECT_TRUE(run.Logged(CouldNotSave(locked))) << run.LogText();
   EXPECT_EQ(run.editor.notice.kind, FileNotice::Kind::Failed);
   EXPECT_EQ(run.editor.notice.file_name, "locked.118");
-  EXPECT_EQ(run.editor.notice.reason, reason);
+  EXPECT_EQ(run.editor.notice.reason, "the file is read-only");
+  // The terminal gets the full text; the warning's second line the short
+  // one that the status line shows.
   EXPECT_EQ(err, "wellory: " + reason + "\n");
+  EXPECT_TRUE(run.Logged("box warning \"Could not save \\\"" + LoggedPath(locked) +
+                         "\\\"\\nlocked.118: the file is read-only\""))
+      << run.LogText();
   EXPECT_EQ(ReadAll(locked), kOld);
 }
 

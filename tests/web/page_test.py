@@ -109,7 +109,7 @@ def open_level_steps(rom, level):
 
 
 # The page's other test modules, run with these and sharing the browser.
-OTHER_MODULES = ["lost_work_test", "offline_test"]
+OTHER_MODULES = ["lost_work_test", "offline_test", "a11y_test"]
 
 
 def start_shared():
@@ -660,7 +660,10 @@ class PageTest(PageHelpers):
         self.open_page()
         self.load_rom_through_the_input(bad)
         box = self.message_box()
-        self.assertEqual(box.find_element(By.CSS_SELECTOR, ".text").text, "Not a valid Tempest ROM 118 file")
+        # The warning, then why on its second line.
+        text = box.find_element(By.CSS_SELECTOR, ".text").get_attribute("textContent")
+        self.assertEqual(text.split("\n")[0], "Not a valid Tempest ROM 118 file")
+        self.assertTrue(text.split("\n")[1].startswith("short.118: "), text)
         self.answer_box(0)
         self.let_frames_pass()
         self.assertEqual(self.d.title, "Wellory")

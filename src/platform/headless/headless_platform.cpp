@@ -7,6 +7,11 @@ namespace wellory {
 std::string QuoteForLog(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
+    // A line break (between a warning and its reason) stays inside the line.
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }

@@ -236,6 +236,8 @@ std::string EditorStateJson(const Editor& e, const std::string& title) {
   j["attract_frame_count"] = e.attract_frame_count;
   j["title"] = title;
   j["status"] = StatusText(e, e.platform.TimeMs());
+  const StatusLines lines = FittedStatusLines(e, e.platform.TimeMs());
+  j["status_lines"] = Json::array({lines.values, lines.file});
   j["client_width"] = e.client_width;
   j["client_height"] = e.client_height;
   Json menus;

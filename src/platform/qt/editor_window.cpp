@@ -180,6 +180,8 @@ MainWindow::MainWindow(QtPlatform& platform) : platform_(platform) {
   SetBelowPictureHeight(statusBar()->sizeHint().height());
   setAcceptDrops(true);
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // The status line's whole text also while another window has the focus.
+  setAttribute(Qt::WA_AlwaysShowToolTips, true);
 }
 
 void MainWindow::SetClientSize(QSize size) {

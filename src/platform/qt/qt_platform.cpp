@@ -56,8 +56,7 @@ unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-QtPlatform::QtPlatform()
-    : file_directory_(QDir::currentPath()), settler_([this] { OnResizeSettled(); }) {
+QtPlatform::QtPlatform() : settler_([this] { OnResizeSettled(); }) {
   KeepNoToolkitSettings();
   clock_.start();
   frame_timer_.setTimerType(Qt::PreciseTimer);
@@ -182,17 +181,10 @@ void QtPlatform::OpenFile(const QString& path) {
     QTimer::singleShot(50, this, [this, path] { OpenFile(path); });
     return;
   }
-  NoteFileUsed(path);
   const QByteArray native = QFile::encodeName(path);
   const std::string file(native.constData(), static_cast<std::size_t>(native.size()));
   CallCore([&] { OpenFileByPath(*editor_, file); });
   SyncMenus();
-}
-
-void QtPlatform::NoteFileUsed(const QString& path) {
-  // The next file dialog opens where this file is, as a desktop's own
-  // dialogs do.
-  file_directory_ = QFileInfo(path).absolutePath();
 }
 
 // --- window events ---
@@ -420,9 +412,11 @@ BoxAnswer QtPlatform::ShowMessageBox(const MessageBoxRequest& request) {
 std::optional<std::string> QtPlatform::ShowFileDialog(const FileDialogRequest& request) {
   ShowLastFrame();
   ++modal_depth_;
-  auto path = qt::ShowFileDialog(window_.get(), request, file_directory_);
+  const QString folder = request.folder.empty()
+                             ? QDir::currentPath()
+                             : QFile::decodeName(QByteArray::fromStdString(request.folder));
+  auto path = qt::ShowFileDialog(window_.get(), request, folder);
   EndModal();
-  if (path) NoteFileUsed(QFile::decodeName(QByteArray::fromStdString(*path)));
   return path;
 }
 

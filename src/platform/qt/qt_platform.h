@@ -45,8 +45,6 @@ class QtPlatform : public QObject, public Platform {
 
   // Opens a file named on the command line or dropped on the window.
   void OpenFile(const QString& path);
-  // Where the next file dialog opens.
-  const QString& file_directory() const { return file_directory_; }
 
   // Frames run by themselves at the refresh rate unless switched off (tests
   // then call RunFrameNow).
@@ -110,7 +108,6 @@ class QtPlatform : public QObject, public Platform {
   void EndModal();
   std::int64_t NowNs() const { return clock_.nsecsElapsed(); }
   void OnResizeSettled();
-  void NoteFileUsed(const QString& path);
   // The picture a repaint shows while a modal loop runs: the last frame drawn.
   void ShowLastFrame();
   void SyncMenus();
@@ -126,9 +123,6 @@ class QtPlatform : public QObject, public Platform {
   QElapsedTimer clock_;
   QTimer frame_timer_;
   const FrameBuffer* last_frame_ = nullptr;
-  // Where the file dialogs open: the folder of the last file loaded or
-  // saved in this run, the working directory at first.
-  QString file_directory_;
 
   int core_depth_ = 0;   // nested calls into the core under way
   int modal_depth_ = 0;  // modal loops we run

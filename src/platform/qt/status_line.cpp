@@ -14,7 +14,8 @@ QString FromUtf8(const std::string& text) {
 }
 
 bool SameSections(const StatusSections& a, const StatusSections& b) {
-  return a.file == b.file && a.mode == b.mode && a.keys == b.keys && a.notice == b.notice;
+  return a.values == b.values && a.file_name == b.file_name && a.file_mark == b.file_mark &&
+         a.notice == b.notice && a.keys == b.keys;
 }
 
 }  // namespace
@@ -32,16 +33,21 @@ void StatusLine::Show(const StatusSections& sections) {
   update();
 }
 
-QString StatusLine::shown() const {
+StatusLines StatusLine::Fitted() const {
   const QFontMetricsF metrics(font());
   const auto measure = [&metrics](const std::string& utf8) {
     return metrics.horizontalAdvance(FromUtf8(utf8));
   };
-  return FromUtf8(FitStatusText(sections_, width() - 2 * kMargin, measure));
+  return FitStatusLines(sections_, width() - 2 * kMargin, measure);
+}
+
+QString StatusLine::shown() const {
+  const StatusLines lines = Fitted();
+  return FromUtf8(lines.values) + '\n' + FromUtf8(lines.file);
 }
 
 QSize StatusLine::sizeHint() const {
-  return {0, fontMetrics().height() + 2 * kMargin};
+  return {0, 2 * fontMetrics().lineSpacing() + 2 * kMargin};
 }
 
 QSize StatusLine::minimumSizeHint() const {
@@ -51,8 +57,12 @@ QSize StatusLine::minimumSizeHint() const {
 void StatusLine::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(rect().adjusted(kMargin, 0, -kMargin, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   shown());
+  const StatusLines lines = Fitted();
+  const int line_height = fontMetrics().lineSpacing();
+  const QRect first(kMargin, kMargin, width() - 2 * kMargin, line_height);
+  painter.drawText(first, Qt::AlignLeft | Qt::AlignVCenter, FromUtf8(lines.values));
+  painter.drawText(first.translated(0, line_height), Qt::AlignLeft | Qt::AlignVCenter,
+                   FromUtf8(lines.file));
 }
 
 }  // namespace wellory::qt

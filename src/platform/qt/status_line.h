@@ -1,5 +1,5 @@
-// The status line below the picture: the core's text, fitted to the line's
-// width when it is too narrow for all of it, and whole in its tool tip.
+// The status line below the picture: the core's two lines, each fitted to
+// the line's width, and the whole text in its tool tip.
 #pragma once
 
 #include <QString>
@@ -17,10 +17,10 @@ class StatusLine : public QWidget {
   void Show(const StatusSections& sections);
   // The whole text, as the core made it.
   QString text() const { return text_; }
-  // The text as drawn at the line's width now.
+  // The two lines as drawn at the line's width now, joined by a line break.
   QString shown() const;
 
-  // As tall as one line of text; no width of its own, so the window can be
+  // As tall as two lines of text; no width of its own, so the window can be
   // made as narrow as its picture allows.
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -29,6 +29,8 @@ class StatusLine : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  StatusLines Fitted() const;
+
   StatusSections sections_;
   QString text_;
 };

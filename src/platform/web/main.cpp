@@ -170,6 +170,21 @@ EMSCRIPTEN_KEEPALIVE const char* wellory_status() {
   return text.c_str();
 }
 
+// What the status line is about: its file, whether that is changed, the
+// mode and the message. The page announces the status line to screen readers
+// only when this changes, not with every value that moves while a key is
+// held.
+EMSCRIPTEN_KEEPALIVE const char* wellory_status_topic() {
+  static std::string topic;
+  if (app == nullptr) return "";
+  const Editor& e = app->editor;
+  topic = e.file_name + '\n' + (wellory::WorkDiffersFromFile(e) ? "*" : "") + '\n' +
+          wellory::ModeName(e.mode) + '\n' + std::to_string(static_cast<int>(e.notice.kind)) +
+          '\n' + e.notice.file_name + '\n' + e.notice.reason + '\n' +
+          std::to_string(e.notice.time_ms);
+  return topic.c_str();
+}
+
 // Whether the work differs from the file last loaded or saved (the status
 // line's changed mark), for the browser's question before leaving the page.
 EMSCRIPTEN_KEEPALIVE int wellory_changed() {

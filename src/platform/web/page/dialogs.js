@@ -14,16 +14,25 @@ const NO = 3;
 const DISMISSED = -1;
 
 const ICONS = {
-  0: '<svg width="32" height="32" viewBox="0 0 32 32" aria-label="warning"><path d="M16 2 31 29H1Z" fill="#f5c400" stroke="#8a6d00"/><rect x="14.5" y="10" width="3" height="11" fill="#000"/><rect x="14.5" y="23" width="3" height="3" fill="#000"/></svg>',
-  1: '<svg width="32" height="32" viewBox="0 0 32 32" aria-label="question"><circle cx="16" cy="16" r="14" fill="#1e6fd0" stroke="#0b3f80"/><text x="16" y="23" font-size="20" font-family="sans-serif" font-weight="bold" fill="#fff" text-anchor="middle">?</text></svg>',
+  0: '<svg width="32" height="32" viewBox="0 0 32 32" role="img" aria-label="warning"><path d="M16 2 31 29H1Z" fill="#f5c400" stroke="#8a6d00"/><rect x="14.5" y="10" width="3" height="11" fill="#000"/><rect x="14.5" y="23" width="3" height="3" fill="#000"/></svg>',
+  1: '<svg width="32" height="32" viewBox="0 0 32 32" role="img" aria-label="question"><circle cx="16" cy="16" r="14" fill="#1e6fd0" stroke="#0b3f80"/><text x="16" y="23" font-size="20" font-family="sans-serif" font-weight="bold" fill="#fff" text-anchor="middle">?</text></svg>',
 };
 
+let idCount = 0;  // for the ids that name dialogs by their parts
+
+function newId(kind) {
+  return 'wellory-' + kind + '-' + ++idCount;
+}
+
+// A dialog named by its caption.
 function windowDialog(className, captionText) {
   const dialog = document.createElement('dialog');
   dialog.className = 'window ' + className;
   const caption = document.createElement('div');
   caption.className = 'caption';
+  caption.id = newId('caption');
   caption.textContent = captionText;
+  dialog.setAttribute('aria-labelledby', caption.id);
   dialog.append(caption);
   return dialog;
 }
@@ -40,7 +49,9 @@ export function messageBox(text, captionText, icon, buttons) {
     iconElement.innerHTML = ICONS[icon] || ICONS[0];
     const textElement = document.createElement('div');
     textElement.className = 'text';
+    textElement.id = newId('text');
     textElement.textContent = text;
+    dialog.setAttribute('aria-describedby', textElement.id);
     body.append(iconElement, textElement);
     const row = document.createElement('div');
     row.className = 'buttons';
@@ -172,6 +183,25 @@ export function createTemplateDialogs(origin) {
     else if (element.tagName === 'BUTTON') element.disabled = !enabled;
   }
 
+  // Each field is named by the text on its row to its left ("X Scale:"),
+  // wherever the template lists the two.
+  function labelFields(made) {
+    const labels = made.filter((it) => it.element.classList.contains('label'));
+    for (const field of made.filter((it) => it.control.kind === 'edit')) {
+      const f = field.control;
+      const middle = f.y + f.height / 2;
+      let best = null;
+      for (const label of labels) {
+        const l = label.control;
+        if (l.x >= f.x || Math.abs(l.y + l.height / 2 - middle) > f.height / 2) continue;
+        if (!best || l.x > best.control.x) best = label;
+      }
+      if (!best) continue;
+      if (!best.element.id) best.element.id = newId('label');
+      field.input.setAttribute('aria-labelledby', best.element.id);
+    }
+  }
+
   function item(id) {
     return open ? open.items.get(id) : undefined;
   }
@@ -180,7 +210,6 @@ export function createTemplateDialogs(origin) {
     open(template) {
       const dialog = windowDialog('template', template.caption);
       dialog.dataset.dialog = String(template.id);
-      dialog.setAttribute('aria-label', template.caption);
       const client = document.createElement('div');
       client.className = 'client';
       client.style.width = template.width + 'px';
@@ -188,13 +217,16 @@ export function createTemplateDialogs(origin) {
       const items = new Map();
       let defaultId = -1;
       let first = null;
+      const made = [];
       for (const c of template.controls) {
-        const made = makeControl(c);
-        client.append(made.element);
-        if (c.id >= 0) items.set(c.id, made);
+        const it = makeControl(c);
+        made.push(it);
+        client.append(it.element);
+        if (c.id >= 0) items.set(c.id, it);
         if (c.kind === 'default-button') defaultId = c.id;
-        if (!first && c.tabstop && !c.disabled) first = made.input || made.element;
+        if (!first && c.tabstop && !c.disabled) first = it.input || it.element;
       }
+      labelFields(made);
       dialog.append(client);
       // Enter presses the default button; Esc sends IDCANCEL, which the
       // procedures leave alone.

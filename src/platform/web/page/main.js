@@ -19,6 +19,7 @@ let ended = false;      // File > Exit ended the editor
 let changed = false;    // the status line's changed mark
 const waiting = [];     // core calls that came while it was busy
 let pendingFit = false;
+let statusTopic = null;  // what the status line was last announced for
 let clientWidth = 0;
 let clientHeight = 0;
 let lastFrame = null;   // { pointer, width, height } of the picture shown
@@ -104,6 +105,11 @@ function readStatus() {
   if (!module._wellory_status) return;
   const text = module.UTF8ToString(module._wellory_status());
   if (statusLine.textContent !== text) statusLine.textContent = text;
+  const topic = module.UTF8ToString(module._wellory_status_topic());
+  if (topic !== statusTopic) {
+    statusTopic = topic;
+    $('status-announcer').textContent = text;
+  }
   changed = module._wellory_changed() !== 0;
   // The link beside the menus gives way once a file is loaded; the Help
   // menu keeps the demo levels within reach.

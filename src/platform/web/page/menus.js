@@ -15,6 +15,11 @@ export function createMenus(env) {
   let activeTitle = -1;  // the bar title whose menu is open or armed
   let armed = false;     // Alt alone: the bar has the keyboard, no menu open
   let contextDone = null;  // resolves the context menu's promise
+  let returnFocus = null;  // focused before the menus took the keyboard
+  let popupCount = 0;      // for the popups' element ids
+  // Commands of check items: every one starts checked in the model, and
+  // stays a check item while unchecked.
+  const checkable = new Set();
 
   // The page's own items (env.extraItems) close the last menu, after a
   // separator.
@@ -34,6 +39,11 @@ export function createMenus(env) {
       title.className = 'menu-title';
       title.setAttribute('role', 'menuitem');
       title.setAttribute('aria-haspopup', 'menu');
+      title.setAttribute('aria-expanded', 'false');
+      title.id = 'menu-title-' + index;
+      // One title at a time is in the Tab order (a roving tabindex).
+      title.tabIndex = index === 0 ? 0 : -1;
+      title.addEventListener('keydown', (event) => titleKey(event, index));
       title.dataset.index = String(index);
       title.dataset.text = plainText(item.text);
       title.append(...mnemonicNodes(item.text));
@@ -54,7 +64,65 @@ export function createMenus(env) {
   }
 
   function markTitle() {
-    titles.forEach((t, i) => t.classList.toggle('active', i === activeTitle));
+    titles.forEach((t, i) => {
+      t.classList.toggle('active', i === activeTitle);
+      t.setAttribute('aria-expanded', i === activeTitle && stack.length > 0 ? 'true' : 'false');
+    });
+  }
+
+  function focusTitle(index) {
+    titles.forEach((t, i) => {
+      t.tabIndex = i === index ? 0 : -1;
+    });
+    if (titles[index]) titles[index].focus({ preventScroll: true });
+  }
+
+  // Keys on a title that has the focus (reached with Tab): the menu bar
+  // pattern's arrows, Home and End; Enter, Space or Down opens the menu.
+  function titleKey(event, index) {
+    if (stack.length > 0 || contextDone) return;
+    const n = titles.length;
+    const moves = { ArrowRight: index + 1, ArrowLeft: index + n - 1, Home: 0, End: n - 1 };
+    if (event.key in moves) {
+      event.preventDefault();
+      focusTitle(moves[event.key] % n);
+    } else if (event.key === 'Enter' || event.key === ' ' || event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+      event.preventDefault();
+      if (!env.blocked()) openBar(index, true);
+    }
+  }
+
+  function takeFocus() {
+    if (returnFocus === null) returnFocus = document.activeElement;
+  }
+
+  function giveBackFocus() {
+    const element = returnFocus;
+    returnFocus = null;
+    if (element && element.isConnected && typeof element.focus === 'function') element.focus({ preventScroll: true });
+  }
+
+  // A run of items between separators with a radio mark in it is a radio
+  // group.
+  function inRadioGroup(items, index) {
+    let first = index;
+    while (first > 0 && !items[first - 1].separator) first--;
+    for (let i = first; i < items.length && !items[i].separator; i++) if (items[i].radio) return true;
+    return false;
+  }
+
+  function roleOf(items, index) {
+    const item = items[index];
+    if (item.items.length > 0 && item.command === 0) return 'menuitem';
+    if (inRadioGroup(items, index)) return 'menuitemradio';
+    return checkable.has(item.command) ? 'menuitemcheckbox' : 'menuitem';
+  }
+
+  function noteCheckable(items) {
+    for (const item of items) {
+      if (item.checked && !item.radio && item.command) checkable.add(item.command);
+      noteCheckable(item.items);
+    }
   }
 
   function selectable(item) {
@@ -66,10 +134,16 @@ export function createMenus(env) {
     return item.radio ? '\u25CF' : '\u2713';
   }
 
-  function buildPopup(items, left, top) {
+  // name: { labelledBy: an element's id } or { label: text }.
+  function buildPopup(items, left, top, name) {
+    takeFocus();
     const element = document.createElement('div');
     element.className = 'menu-popup';
     element.setAttribute('role', 'menu');
+    element.id = 'menu-popup-' + ++popupCount;
+    element.tabIndex = -1;
+    if (name.labelledBy) element.setAttribute('aria-labelledby', name.labelledBy);
+    else element.setAttribute('aria-label', name.label);
     const level = stack.length;
     const rows = items.map((item, index) => {
       if (item.separator) {
@@ -82,13 +156,20 @@ export function createMenus(env) {
       const row = document.createElement('div');
       row.className = 'menu-item' + (item.grayed ? ' grayed' : '');
       const isSub = item.items.length > 0 && item.command === 0;
-      row.setAttribute('role', isSub ? 'menuitem' : item.radio ? 'menuitemradio' : 'menuitemcheckbox');
-      if (!isSub) row.setAttribute('aria-checked', item.checked ? 'true' : 'false');
+      const role = roleOf(items, index);
+      row.id = element.id + '-' + index;
+      row.setAttribute('role', role);
+      if (role !== 'menuitem') row.setAttribute('aria-checked', item.checked ? 'true' : 'false');
+      if (isSub) {
+        row.setAttribute('aria-haspopup', 'menu');
+        row.setAttribute('aria-expanded', 'false');
+      }
       if (item.grayed) row.setAttribute('aria-disabled', 'true');
       row.dataset.command = String(item.command);
       row.dataset.text = plainText(item.text);
       const mark = document.createElement('span');
       mark.className = 'mark';
+      mark.setAttribute('aria-hidden', 'true');  // aria-checked says it
       mark.textContent = markOf(item);
       const label = document.createElement('span');
       label.className = 'label';
@@ -97,6 +178,7 @@ export function createMenus(env) {
       if (isSub) {
         const arrow = document.createElement('span');
         arrow.className = 'arrow';
+        arrow.setAttribute('aria-hidden', 'true');
         arrow.textContent = '\u25B8';
         row.append(arrow);
       }
@@ -124,6 +206,9 @@ export function createMenus(env) {
     if (r.right > window.innerWidth) element.style.left = Math.max(0, window.innerWidth - r.width) + 'px';
     if (r.bottom > window.innerHeight) element.style.top = Math.max(0, window.innerHeight - r.height) + 'px';
     stack.push({ items, element, rows, highlighted: -1, level });
+    // The open popup has the focus; its highlighted row is its active
+    // descendant.
+    element.focus({ preventScroll: true });
     return stack[stack.length - 1];
   }
 
@@ -151,6 +236,14 @@ export function createMenus(env) {
 
   function removePopups(from) {
     while (stack.length > from) stack.pop().element.remove();
+    const top = stack[stack.length - 1];
+    if (top) {
+      top.rows.forEach((row) => {
+        if (row.hasAttribute('aria-expanded')) row.setAttribute('aria-expanded', 'false');
+      });
+      top.element.focus({ preventScroll: true });
+    }
+    markTitle();
   }
 
   function closeAbove(level) {
@@ -161,6 +254,8 @@ export function createMenus(env) {
     const popup = stack[level];
     popup.highlighted = index;
     popup.rows.forEach((row, i) => row.classList.toggle('highlighted', i === index));
+    if (popup.rows[index]) popup.element.setAttribute('aria-activedescendant', popup.rows[index].id);
+    else popup.element.removeAttribute('aria-activedescendant');
   }
 
   function firstSelectable(items, from, step) {
@@ -180,7 +275,8 @@ export function createMenus(env) {
     activeTitle = index;
     markTitle();
     const r = titles[index].getBoundingClientRect();
-    const popup = buildPopup(barModel[index].items, r.left, r.bottom);
+    const popup = buildPopup(barModel[index].items, r.left, r.bottom, { labelledBy: titles[index].id });
+    markTitle();
     if (highlightFirst) highlight(0, firstSelectable(popup.items, 0, 1));
   }
 
@@ -190,7 +286,8 @@ export function createMenus(env) {
     if (stack.length > level + 1 && stack[level + 1].parentIndex === index) return;
     closeAbove(level);
     const r = popup.rows[index].getBoundingClientRect();
-    const sub = buildPopup(item.items, r.right - 2, r.top - 3);
+    const sub = buildPopup(item.items, r.right - 2, r.top - 3, { labelledBy: popup.rows[index].id });
+    popup.rows[index].setAttribute('aria-expanded', 'true');
     sub.parentIndex = index;
     if (highlightFirst) highlight(stack.length - 1, firstSelectable(sub.items, 0, 1));
   }
@@ -212,6 +309,7 @@ export function createMenus(env) {
     armed = false;
     activeTitle = -1;
     markTitle();
+    giveBackFocus();
     if (contextDone) {
       const done = contextDone;
       contextDone = null;
@@ -262,6 +360,7 @@ export function createMenus(env) {
         const n = barModel.length;
         activeTitle = (activeTitle + (key === 'ArrowRight' ? 1 : n - 1)) % n;
         markTitle();
+        focusTitle(activeTitle);
       } else if (key === 'ArrowDown' || key === 'Enter' || key === 'ArrowUp') openBar(activeTitle, true);
       else {
         const index = barIndexOfLetter(typedLetter(event));
@@ -278,6 +377,7 @@ export function createMenus(env) {
         // Back to the armed bar, as on the desktop.
         removePopups(0);
         armed = true;
+        focusTitle(activeTitle);
       }
     } else if (key === 'ArrowDown' || key === 'ArrowUp') {
       const step = key === 'ArrowDown' ? 1 : -1;
@@ -303,6 +403,8 @@ export function createMenus(env) {
       const sameBar = JSON.stringify(bar.map((i) => i.text)) === JSON.stringify(barModel.map((i) => i.text));
       barModel = withExtraItems(bar);
       popupModel = popup;
+      noteCheckable(barModel);
+      noteCheckable(popupModel);
       if (!sameBar || titles.length === 0) renderBar();
     },
     isOpen() {
@@ -318,10 +420,12 @@ export function createMenus(env) {
     // Alt pressed and released alone: the bar takes the keyboard.
     arm() {
       if (barModel.length === 0) return;
+      takeFocus();
       ensureOverlay();
       armed = true;
       activeTitle = 0;
       markTitle();
+      focusTitle(0);
     },
     key: keyInMenus,
     // The context menu at a point of the page; resolves with the chosen
@@ -331,7 +435,7 @@ export function createMenus(env) {
         removePopups(0);
         contextDone = resolve;
         ensureOverlay();
-        const popup = buildPopup(popupModel, x, y);
+        const popup = buildPopup(popupModel, x, y, { label: 'Context menu' });
         popup.context = true;
       });
     },
