@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "app/commands.h"
 #include "core/command_list.h"
 #include "core/keys.h"
 #include "core/platform.h"
@@ -36,17 +37,17 @@ enum EditorOp : std::uint8_t {
 
 // Commands a step may post: every menu command, then numbers no menu offers.
 inline constexpr int kUnknownCommands[] = {0, cmd::kLoadRom - 1, cmd::kAbout + 1, 65535};
-inline constexpr std::size_t kCommandChoices =
-    std::size(kCommandList) + std::size(kUnknownCommands);
-constexpr int CommandChoice(std::size_t i) {
-  i %= kCommandChoices;
-  return i < std::size(kCommandList) ? kCommandList[i].id
-                                     : kUnknownCommands[i - std::size(kCommandList)];
+inline std::size_t CommandChoices() {
+  return Commands().size() + std::size(kUnknownCommands);
+}
+inline int CommandChoice(std::size_t i) {
+  i %= CommandChoices();
+  return i < Commands().size() ? Commands()[i].id : kUnknownCommands[i - Commands().size()];
 }
 
 // The choice that gives a command (for seeds).
-constexpr std::uint8_t CommandIndex(int command) {
-  for (std::uint8_t i = 0; i < kCommandChoices; ++i)
+inline std::uint8_t CommandIndex(int command) {
+  for (std::uint8_t i = 0; i < CommandChoices(); ++i)
     if (CommandChoice(i) == command) return i;
   return 0;
 }

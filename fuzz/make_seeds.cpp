@@ -85,7 +85,7 @@ void ReplaySeeds(const fs::path& dir) {
             "screen 1920 1080\n"
             "# load a ROM and open level 1\n"
             "answer open \"levels/demo.118\"\n"
-            "command 40001\n"
+            "command LoadRom\n"
             "frame 3\n"
             "mouse move 100 120\n"
             "mouse ldown 100 120\n"
@@ -98,14 +98,14 @@ void ReplaySeeds(const fs::path& dir) {
             "dump frame \"out/frame.pgm\"\n"
             "dump state \"out/state.json\"\n");
   WriteText(dir, "dialogs",
-            "command 40051\n"
+            "command AngleStep\n"
             "answer dialog set 1000 \"22.5\" enter\n"
             "answer dialog set 1000 \"a\\\"b\\\\c\" click 1003 escape\n"
             "answer box yes\n"
             "answer box no\n"
             "answer box ok\n"
             "answer box cancel\n"
-            "answer menu 40028\n"
+            "answer menu Centre\n"
             "answer menu none\n"
             "answer save cancel\n"
             "answer save \"x.TLD\"\n"
@@ -315,7 +315,7 @@ void ToolSeeds(const fs::path& dir) {
   Bytes modified = rom;
   for (std::size_t i = 0x17C; i < 0x17C + 16; ++i) modified[i] ^= 0x11;
   const Bytes ips = tool::MakeIps(rom, modified);
-  const std::string script = "answer open demo.118\ncommand 40001\nanswer box ok\nclose\n";
+  const std::string script = "answer open demo.118\ncommand LoadRom\nanswer box ok\nclose\n";
   const auto seed = [&](const std::string& name, std::uint8_t form, std::uint8_t options,
                         const Bytes& input) {
     Bytes b = {form, options};

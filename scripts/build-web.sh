@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the editor as a web page into build-web/site/ (index.html,
+# Builds the editor as a web page (the web preset) into build-web/site/ (index.html,
 # wellory.js, wellory.wasm and the page's own files), with Debian's
 # emscripten, warnings as errors (Debian 12's emscripten gives none; pass
 # -DWELLORY_WERROR=OFF for another). Serve that folder over http to use it
@@ -9,9 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh web
 build_dir="${BUILD_DIR:-build-web}"
 mkdir -p "$build_dir"
-if ! emcmake cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DWELLORY_BUILD_TESTS=OFF -DWELLORY_BUILD_TOOL=OFF -DWELLORY_BUILD_QT=OFF -DWELLORY_WERROR=ON "$@" \
-  >"$build_dir/configure.log" 2>&1; then
+if ! cmake --preset web -B "$build_dir" "$@" >"$build_dir/configure.log" 2>&1; then
   cat "$build_dir/configure.log" >&2
   exit 1
 fi

@@ -19,23 +19,39 @@ noise.bin. The same SEED and COUNT always give the same corpus.
 
 import os
 import random
+import re
 import shutil
 import sys
 
-# The menus' command numbers, and a few that no menu item offers.
-MENU_COMMANDS = [40001, 40002, 40003, 40020, 40021, 40022, 40023, 40024, 40025, 40026,
-                 40027, 40028, 40029, 40030, 40031, 40032, 40034, 40035, 40036, 40037,
-                 40038, 40039, 40040, 40041, 40042, 40043, 40045, 40046, 40047, 40048,
-                 40049, 40050, 40051, 40052, 40054, 40055, 40056, 40058, 40059]
+from command_names import COMMANDS
+
+# The menus' commands, by number (the generator's choices), and a few
+# numbers that no menu item offers. Scripts name the commands.
+MENU_COMMANDS = list(COMMANDS.values())
+LOAD_ROM, EXIT, SAVE_ROM, LOAD_TLD, SAVE_TLD = (
+    COMMANDS[n] for n in ("LoadRom", "Exit", "SaveRom", "LoadTld", "SaveTld"))
+EDIT_LEVEL, SELECT_LEVEL, NEW_LEVEL, UNDO = (
+    COMMANDS[n] for n in ("EditLevel", "SelectLevel", "NewLevel", "Undo"))
+ANGLE_STEP, SCALE_POINTS, SCALE_LEVEL, ABOUT = (
+    COMMANDS[n] for n in ("AngleStep", "ScalePoints", "ScaleLevel", "About"))
+KALEIDOSCOPE = [COMMANDS[n] for n in
+                ("TwoAxisMirror", "TwoAxisRotate", "OneAxisMirror", "OneAxisRotate")]
 # Context-menu choices that open nothing modal (a modal one would want an
 # answer queued for it).
 MENU_CHOICES = [c for c in MENU_COMMANDS
-                if c not in (40001, 40002, 40003, 40031, 40032, 40051, 40052, 40055, 40056,
-                             40059)] + ["none"]
+                if c not in (LOAD_ROM, EXIT, SAVE_ROM, LOAD_TLD, SAVE_TLD, ANGLE_STEP, UNDO,
+                             SCALE_POINTS, SCALE_LEVEL, ABOUT)] + ["none"]
 UNOFFERED_COMMANDS = [0, 1, 40000, 40004, 40033, 40044, 40053, 40057, 40060, 65535]
-LOAD_ROM, EXIT, SAVE_ROM, LOAD_TLD, SAVE_TLD = 40001, 40002, 40003, 40031, 40032
-EDIT_LEVEL, SELECT_LEVEL, NEW_LEVEL, UNDO = 40020, 40021, 40038, 40052
-ANGLE_STEP, SCALE_POINTS, SCALE_LEVEL, ABOUT = 40051, 40055, 40056, 40059
+NAMES = {number: name for name, number in COMMANDS.items()}
+
+
+def named(text):
+    """The script with every command number a menu offers written as its name."""
+    def word(match):
+        number = int(match.group(2))
+        return match.group(1) + NAMES.get(number, match.group(2))
+    return re.sub(r"^(command |answer menu )(\d+)$", word, text, flags=re.M)
+
 
 # Keys the editor reads, weighted towards the ones with an effect.
 KEYS = (["LEFT", "RIGHT", "UP", "DOWN"] * 4 + ["Z", "X"] * 4 +
@@ -160,7 +176,7 @@ class Script:
             self.mode = {"view": "edit", "edit": "view"}.get(self.mode, "unknown")
         elif number == SELECT_LEVEL and self.mode != "attract":
             self.mode = "select"
-        elif number in (40045, 40046, 40047, 40048) and self.mode != "attract":
+        elif number in KALEIDOSCOPE and self.mode != "attract":
             self.mode = "unknown"
         self.add(f"command {number}")
 
@@ -291,7 +307,7 @@ def scenario(name, body):
 
 def scenarios():
     """Fixed walks through the main paths, one per behaviour."""
-    load = "answer open demo.118\ncommand 40001\nmouse lup 0 0\nframe\n"
+    load = "answer open demo.118\ncommand LoadRom\nmouse lup 0 0\nframe\n"
     open6 = load + "mouse move 196 256\nmouse ldown 196 256\nframe\nmouse lup 196 256\nframe\n"
     out = []
     out.append(scenario("start-up", "clock 0\nframe 40\nkey down SPACE\nframe 3\nkey up SPACE\n"
@@ -303,54 +319,54 @@ def scenarios():
     out.append(scenario("exchange", load + "mouse move 68 128\nmouse rdown 68 128\nframe\n"
                         "mouse rup 68 128\nframe\nmouse move 452 512\nmouse rdown 452 512\nframe\n"
                         "mouse rup 452 512\nframe\ndump frame x.pgm\nanswer save x.118\n"
-                        "command 40003\nframe\n"))
+                        "command SaveRom\nframe\n"))
     out.append(scenario("display-choices", open6 + "".join(
         f"command {c}\nframe\ndump frame d{c}.pgm\n"
         for c in [40023, 40022, 40024, 40025, 40041, 40030, 40029, 40039, 40040])))
     out.append(scenario("transforms", open6 + "".join(
         f"command {c}\nframe\ndump frame t{c}.pgm\n"
         for c in [40026, 40027, 40028, 40034, 40035, 40036, 40037, 40043, 40042, 40045, 40046,
-                  40047, 40048]) + "answer save t.TLD\ncommand 40032\nanswer save t.118\n"
-                        "command 40003\nframe\n"))
+                  40047, 40048]) + "answer save t.TLD\ncommand SaveTld\nanswer save t.118\n"
+                        "command SaveRom\nframe\n"))
     out.append(scenario("keys", open6 + "".join(
         f"key down {k}\nframe 7\nkey up {k}\nframe\ndump frame k{k}.pgm\n"
         for k in ["LEFT", "RIGHT", "UP", "DOWN", "INSERT", "DELETE", "ADD", "SUBTRACT", "W", "S",
                   "Q", "A", "Z", "X", "NUMPAD4", "NUMPAD6"]) + "dump state k.json\n"))
-    out.append(scenario("new-shape", open6 + "command 40038\nframe\n" +
+    out.append(scenario("new-shape", open6 + "command NewLevel\nframe\n" +
                         "key tap SPACE\nframe\nkey tap Z\nframe\nkey tap PRIOR\nframe\n" * 8 +
-                        "key tap BACK\nframe\ncommand 40020\nframe\ndump frame n.pgm\n"
-                        "answer save n.TLD\ncommand 40032\nframe\n"))
-    out.append(scenario("segment-edit", open6 + "command 40054\ncommand 40020\nframe\n" +
+                        "key tap BACK\nframe\ncommand EditLevel\nframe\ndump frame n.pgm\n"
+                        "answer save n.TLD\ncommand SaveTld\nframe\n"))
+    out.append(scenario("segment-edit", open6 + "command Bend\ncommand EditLevel\nframe\n" +
                         "key tap RIGHT\nframe\nkey tap NEXT\nframe\nkey tap X\nframe\n" * 5 +
-                        "dump state e.json\ncommand 40020\nframe\ndump frame e.pgm\n"))
-    out.append(scenario("copy-paste-undo", open6 + "command 40049\nkey down Z\nframe 3\n"
-                        "key up Z\ncommand 40021\nframe\nmouse move 452 512\nmouse ldown 452 512\n"
-                        "frame\nmouse lup 452 512\nframe\ncommand 40050\nframe\n"
-                        "answer box yes\ncommand 40052\nframe\ndump frame u.pgm\n"
-                        "answer save u.118\ncommand 40003\nframe\n"))
+                        "dump state e.json\ncommand EditLevel\nframe\ndump frame e.pgm\n"))
+    out.append(scenario("copy-paste-undo", open6 + "command Copy\nkey down Z\nframe 3\n"
+                        "key up Z\ncommand SelectLevel\nframe\nmouse move 452 512\nmouse ldown 452 512\n"
+                        "frame\nmouse lup 452 512\nframe\ncommand Paste\nframe\n"
+                        "answer box yes\ncommand Undo\nframe\ndump frame u.pgm\n"
+                        "answer save u.118\ncommand SaveRom\nframe\n"))
     out.append(scenario("dialogs", open6 + "answer dialog set 1000 \"abc\" enter set 1000 \"30\" enter\n"
-                        "command 40051\nframe\nkey tap Z\nframe\n"
+                        "command AngleStep\nframe\nkey tap Z\nframe\n"
                         "answer dialog click 1007 set 1000 \"1.5\" set 1004 \"0.5\" enter\n"
-                        "command 40055\nframe\nanswer dialog set 1000 \"20\" enter\ncommand 40056\n"
-                        "frame\nanswer dialog escape click 1003\ncommand 40056\nframe\nanswer dialog enter\n"
-                        "command 40059\nframe\ndump frame g.pgm\ndump state g.json\n"))
+                        "command ScalePoints\nframe\nanswer dialog set 1000 \"20\" enter\ncommand ScaleLevel\n"
+                        "frame\nanswer dialog escape click 1003\ncommand ScaleLevel\nframe\nanswer dialog enter\n"
+                        "command About\nframe\ndump frame g.pgm\ndump state g.json\n"))
     out.append(scenario("refused-files", "".join(
-        f"answer open {quote(f)}\ncommand {40001 if f.endswith('.118') else 40031}\nframe\n"
+        f"answer open {quote(f)}\ncommand {'LoadRom' if f.endswith('.118') else 'LoadTld'}\nframe\n"
         for f in BAD_INPUTS) + "dump state r.json\n"))
-    out.append(scenario("context-menu", open6 + "answer menu 40034\nmouse rdown 300 300\nframe\n"
+    out.append(scenario("context-menu", open6 + "answer menu Rotate90\nmouse rdown 300 300\nframe\n"
                         "mouse rup 300 300\nframe\nanswer menu none\nkey tap APPS\nframe\n"
                         "dump frame c.pgm\n"))
     out.append(scenario("sizes", "screen 1280 720\n" + open6 + "".join(
         f"size {w}\nframe\ndump frame s{w}.pgm\ndump state s{w}.json\n"
         for w in [520, 400, 260, 10, 0, 1000])))
-    out.append(scenario("exit", open6 + "answer box cancel\ncommand 40002\nframe\n"
+    out.append(scenario("exit", open6 + "answer box cancel\ncommand Exit\nframe\n"
                         "answer box ok\nclose\nframe\n"))
-    out.append(scenario("tld-round-trip", "answer open demo.TLD\ncommand 40031\nmouse lup 0 0\n"
+    out.append(scenario("tld-round-trip", "answer open demo.TLD\ncommand LoadTld\nmouse lup 0 0\n"
                         "frame\nmouse ldown 452 384\nframe\nmouse lup 452 384\nframe\n"
                         "answer dialog click 1007 set 1000 \"1.37\" set 1004 \"0.71\" enter\n"
-                        "command 40055\nframe\ncommand 40030\nframe\ndump frame a.pgm\n"
-                        "answer save r.TLD\ncommand 40032\nanswer save r.118\ncommand 40003\n"
-                        "answer open r.TLD\ncommand 40031\nframe\ndump state r.json\n"))
+                        "command ScalePoints\nframe\ncommand AccurateValues\nframe\ndump frame a.pgm\n"
+                        "answer save r.TLD\ncommand SaveTld\nanswer save r.118\ncommand SaveRom\n"
+                        "answer open r.TLD\ncommand LoadTld\nframe\ndump state r.json\n"))
     return out
 
 
@@ -370,10 +386,10 @@ def main(argv):
             shutil.copy(os.path.join(guide, name), os.path.join(scripts, "guide-" + name))
     for name, text in scenarios():
         with open(os.path.join(scripts, f"scenario-{name}.replay"), "w", encoding="utf-8") as f:
-            f.write(text)
+            f.write(named(text))
     for i in range(count):
         with open(os.path.join(scripts, f"gen-{i:05d}.replay"), "w", encoding="utf-8") as f:
-            f.write(generated(seed, i))
+            f.write(named(generated(seed, i)))
     print(f"{len(os.listdir(scripts))} scripts in {scripts}")
     return 0
 

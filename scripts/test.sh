@@ -10,26 +10,25 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 # Then the layers: no include points up.
 python3 scripts/check-layers.py
 scripts/build.sh ci
-ctest --test-dir build-ci --output-on-failure --parallel "$(nproc)"
+ctest --preset ci --parallel "$(nproc)"
 
 # The web page: built with emscripten and tried in headless Chromium.
-scripts/test-web.sh
+scripts/build-web.sh >/dev/null
+ctest --preset web
 
-# The Windows editor: both mingw-w64 cross builds, then a smoke test of each
-# under Wine on Xvfb. Each run has its own X server and a fresh Wine prefix,
-# so the two run side by side.
+# The Windows editor: both mingw-w64 cross builds, then their tests under
+# Wine on Xvfb (the smoke test uses build-ci's wellory-tool). Each run has
+# its own X server and a fresh Wine prefix, so the two run side by side.
 cmake --preset win64 >/dev/null && cmake --build --preset win64
 cmake --preset win32 >/dev/null && cmake --build --preset win32
-python=$(scripts/pillow-python.sh)
 smoke_pids=()
 for build in win64 win32; do
-  timeout 600 "$python" tests/window/win32_smoke_test.py "$build" "build-$build/src/platform/win32" \
-    build-ci/tools/wellory-tool/wellory-tool </dev/null &
+  ctest --preset "$build" </dev/null &
   smoke_pids+=($!)
 done
 smoke_failed=0
 for pid in "${smoke_pids[@]}"; do wait "$pid" || smoke_failed=1; done
-[ "$smoke_failed" = 0 ] || { echo "the Windows smoke test failed" >&2; exit 1; }
+[ "$smoke_failed" = 0 ] || { echo "the Windows tests failed" >&2; exit 1; }
 
 # The release of this commit: the source tarball, the Debian package built
 # from it, the zips of the Windows and web builds above, the sums, each

@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include <cstddef>
 #include <iterator>
 
 #include "app/file_commands.h"
@@ -54,97 +55,103 @@ void EnableSaveTld(Editor& editor) {
 
 namespace {
 
-using CommandHandler = void (*)(Editor&);
-
-struct CommandEntry {
-  int id = 0;
-  CommandHandler run = nullptr;
-};
-
-// What each command does, one line per command.
-constexpr CommandEntry kCommandTable[] = {
-    {cmd::kLoadRom, LoadRomFile},
-    {cmd::kExit, ConfirmExit},
-    {cmd::kSaveRom, SaveRomFile},
-    {cmd::kEditLevel, EditLevelCommand},
-    {cmd::kSelectLevel, EnterLevelSelect},
-    {cmd::kView3d,
+// Every command the menus offer, in numbering order: its number, its name
+// and what it does.
+constexpr Command kCommandTable[] = {
+    {cmd::kLoadRom, "LoadRom", LoadRomFile},
+    {cmd::kExit, "Exit", ConfirmExit},
+    {cmd::kSaveRom, "SaveRom", SaveRomFile},
+    {cmd::kEditLevel, "EditLevel", EditLevelCommand},
+    {cmd::kSelectLevel, "SelectLevel", EnterLevelSelect},
+    {cmd::kView3d, "View3d",
      [](Editor& e) {
        ChooseRadio(e, e.flat_view, false, cmd::kView3d, cmd::kView2d, cmd::kView3d);
      }},
-    {cmd::kView2d,
+    {cmd::kView2d, "View2d",
      [](Editor& e) {
        ChooseRadio(e, e.flat_view, true, cmd::kView3d, cmd::kView2d, cmd::kView2d);
      }},
-    {cmd::kSafeFrame, [](Editor& e) { Toggle(e, e.show_safe_frame, cmd::kSafeFrame, false); }},
-    {cmd::kBoundingBox,
+    {cmd::kSafeFrame, "SafeFrame",
+     [](Editor& e) { Toggle(e, e.show_safe_frame, cmd::kSafeFrame, false); }},
+    {cmd::kBoundingBox, "BoundingBox",
      [](Editor& e) { Toggle(e, e.show_bounding_box, cmd::kBoundingBox, false); }},
-    {cmd::kFlipVertically, FlipVertically},
-    {cmd::kFlipHorizontally, FlipHorizontally},
-    {cmd::kCentre, CentreShape},
-    {cmd::kRomValues,
+    {cmd::kFlipVertically, "FlipVertically", FlipVertically},
+    {cmd::kFlipHorizontally, "FlipHorizontally", FlipHorizontally},
+    {cmd::kCentre, "Centre", CentreShape},
+    {cmd::kRomValues, "RomValues",
      [](Editor& e) {
        ChooseRadio(e, e.use_rom_values, true, cmd::kRomValues, cmd::kAccurateValues,
                    cmd::kRomValues);
      }},
-    {cmd::kAccurateValues,
+    {cmd::kAccurateValues, "AccurateValues",
      [](Editor& e) {
        ChooseRadio(e, e.use_rom_values, false, cmd::kRomValues, cmd::kAccurateValues,
                    cmd::kAccurateValues);
      }},
-    {cmd::kLoadTld, LoadTldFile},
-    {cmd::kSaveTld, SaveTldFile},
-    {cmd::kRotate90, [](Editor& e) { RotateShape(e, 90.0); }},
-    {cmd::kRotate180, [](Editor& e) { RotateShape(e, 180.0); }},
-    {cmd::kRotate270, [](Editor& e) { RotateShape(e, 270.0); }},
-    {cmd::kRotate45, [](Editor& e) { RotateShape(e, 45.0); }},
-    {cmd::kNewLevel, NewLevelCommand},
-    {cmd::kOpen, [](Editor& e) { SetOpenFlag(e, true); }},
-    {cmd::kClosed, [](Editor& e) { SetOpenFlag(e, false); }},
-    {cmd::kClaw, [](Editor& e) { Toggle(e, e.show_claw, cmd::kClaw, false); }},
-    {cmd::kReverse, ReverseShape},
-    {cmd::kRotate22, [](Editor& e) { RotateShape(e, 22.5); }},
-    {cmd::kTwoAxisMirror, TwoAxisMirror},
-    {cmd::kTwoAxisRotate, TwoAxisRotate},
-    {cmd::kOneAxisMirror, OneAxisMirror},
-    {cmd::kOneAxisRotate, OneAxisRotate},
-    {cmd::kCopy, CopyShape},
-    {cmd::kPaste, PasteShape},
-    {cmd::kAngleStep, ShowAngleStepDialog},
-    {cmd::kUndo, UndoShapeEdits},
-    {cmd::kBend, [](Editor& e) { Toggle(e, e.bend_enabled, cmd::kBend, true); }},
-    {cmd::kScalePoints, ShowScalePointsDialog},
-    {cmd::kScaleLevel, ShowScaleLevelDialog},
-    {cmd::kTbd, [](Editor&) {}},  // TBD does nothing
-    {cmd::kAbout, ShowAboutDialog},
+    {cmd::kLoadTld, "LoadTld", LoadTldFile},
+    {cmd::kSaveTld, "SaveTld", SaveTldFile},
+    {cmd::kRotate90, "Rotate90", [](Editor& e) { RotateShape(e, 90.0); }},
+    {cmd::kRotate180, "Rotate180", [](Editor& e) { RotateShape(e, 180.0); }},
+    {cmd::kRotate270, "Rotate270", [](Editor& e) { RotateShape(e, 270.0); }},
+    {cmd::kRotate45, "Rotate45", [](Editor& e) { RotateShape(e, 45.0); }},
+    {cmd::kNewLevel, "NewLevel", NewLevelCommand},
+    {cmd::kOpen, "Open", [](Editor& e) { SetOpenFlag(e, true); }},
+    {cmd::kClosed, "Closed", [](Editor& e) { SetOpenFlag(e, false); }},
+    {cmd::kClaw, "Claw", [](Editor& e) { Toggle(e, e.show_claw, cmd::kClaw, false); }},
+    {cmd::kReverse, "Reverse", ReverseShape},
+    {cmd::kRotate22, "Rotate22", [](Editor& e) { RotateShape(e, 22.5); }},
+    {cmd::kTwoAxisMirror, "TwoAxisMirror", TwoAxisMirror},
+    {cmd::kTwoAxisRotate, "TwoAxisRotate", TwoAxisRotate},
+    {cmd::kOneAxisMirror, "OneAxisMirror", OneAxisMirror},
+    {cmd::kOneAxisRotate, "OneAxisRotate", OneAxisRotate},
+    {cmd::kCopy, "Copy", CopyShape},
+    {cmd::kPaste, "Paste", PasteShape},
+    {cmd::kAngleStep, "AngleStep", ShowAngleStepDialog},
+    {cmd::kUndo, "Undo", UndoShapeEdits},
+    {cmd::kBend, "Bend", [](Editor& e) { Toggle(e, e.bend_enabled, cmd::kBend, true); }},
+    {cmd::kScalePoints, "ScalePoints", ShowScalePointsDialog},
+    {cmd::kScaleLevel, "ScaleLevel", ShowScaleLevelDialog},
+    {cmd::kTbd, "Tbd", [](Editor&) {}},  // TBD does nothing
+    {cmd::kAbout, "About", ShowAboutDialog},
 };
 
-constexpr const CommandEntry* FindCommand(int id) {
-  for (const CommandEntry& entry : kCommandTable)
-    if (entry.id == id) return &entry;
+// Numbering order keeps the numbers distinct.
+constexpr bool NumbersAscend() {
+  for (std::size_t i = 1; i < std::size(kCommandTable); ++i)
+    if (kCommandTable[i - 1].id >= kCommandTable[i].id) return false;
+  return true;
+}
+static_assert(NumbersAscend());
+
+constexpr const Command* FindCommand(int id) {
+  for (const Command& command : kCommandTable)
+    if (command.id == id) return &command;
   return nullptr;
 }
 
-// Every command of the list has exactly one entry, and every entry is listed.
-constexpr bool TableMatchesList() {
-  if (std::size(kCommandTable) != std::size(kCommandList)) return false;
-  for (const CommandName& command : kCommandList) {
-    int entries = 0;
-    for (const CommandEntry& entry : kCommandTable) entries += entry.id == command.id ? 1 : 0;
-    if (entries != 1) return false;
-  }
-  return true;
-}
-static_assert(TableMatchesList());
-
 }  // namespace
+
+std::span<const Command> Commands() {
+  return kCommandTable;
+}
+
+const char* CommandName(int id) {
+  const Command* command = FindCommand(id);
+  return command ? command->name : nullptr;
+}
+
+std::optional<int> CommandByName(std::string_view name) {
+  for (const Command& command : kCommandTable)
+    if (name == command.name) return command.id;
+  return std::nullopt;
+}
 
 void RunCommand(Editor& editor, int command) {
   // A number not in the table is ignored.
-  if (const CommandEntry* entry = FindCommand(command)) entry->run(editor);
+  if (const Command* entry = FindCommand(command)) entry->run(editor);
 }
 
-bool IsCommandAvailable(const Editor& editor, int command) {
+bool IsCommandReachable(const Editor& editor, int command) {
   if (IsCommandReachable(editor.main_menu, command)) return true;
   // The context menu opens only where a level is open.
   const bool context_menu_opens =
@@ -153,7 +160,7 @@ bool IsCommandAvailable(const Editor& editor, int command) {
 }
 
 void RunCommandIfReachable(Editor& editor, int command) {
-  if (IsCommandAvailable(editor, command)) RunCommand(editor, command);
+  if (IsCommandReachable(editor, command)) RunCommand(editor, command);
 }
 
 }  // namespace wellory

@@ -5,7 +5,6 @@
 #include "core/command_list.h"
 #include "core/frame_buffer.h"
 #include "core/menu_model.h"
-#include "display/shape_view.h"
 #include "edit/attract_controls.h"
 #include "edit/level_select_controls.h"
 #include "edit/modes.h"
@@ -44,35 +43,22 @@ void StartEditor(Editor& editor) {
   InitEditorState(editor);
 }
 
-namespace {
-
-void DrawCurrentShape(Editor& editor, int shape) {
-  Canvas canvas{editor.frame, editor.window_scale};
-  DrawShapeView(canvas, editor.data, shape, ShapeViewOptionsOf(editor));
-}
-
-}  // namespace
-
 void RunFrame(Editor& editor) {
   if (editor.window_destroyed) return;
   editor.platform.PresentFrame(editor.frame);
   ClearFrame(editor.frame);
+  // Each mode's frame draws its picture from the state, then reads the
+  // controls (edit/*_controls.h, edit/segment_edit.h).
   switch (editor.mode) {
-    case EditorMode::ShapeView: {
-      const int shape = CurrentShape(editor);
-      DrawCurrentShape(editor, shape);
-      if (editor.platform.IsForeground()) PollShapeViewControls(editor, shape);
+    case EditorMode::ShapeView:
+      RunShapeViewFrame(editor);
       break;
-    }
     case EditorMode::LevelSelect:
       RunLevelSelectFrame(editor);
       break;
-    case EditorMode::SegmentEdit: {
-      const int shape = CurrentShape(editor);
-      DrawCurrentShape(editor, shape);
-      if (editor.platform.IsForeground()) PollSegmentEditControls(editor, shape);
+    case EditorMode::SegmentEdit:
+      RunSegmentEditFrame(editor);
       break;
-    }
     case EditorMode::Attract:
       RunAttractFrame(editor);
       break;

@@ -1,5 +1,6 @@
-// The one list of the menus' commands: each number named once, for every
-// layer, the resources and the tests.
+// The menus' command numbers, each named once for every layer and the
+// resources. Their stable names and handlers are in the command table
+// (app/commands.h).
 #pragma once
 
 namespace wellory {
@@ -45,61 +46,5 @@ inline constexpr int kScaleLevel = 40056;
 inline constexpr int kTbd = 40058;
 inline constexpr int kAbout = 40059;
 }  // namespace cmd
-
-// A command the menus offer: its number and a name for logs and tests.
-struct CommandName {
-  int id = 0;
-  const char* name = "";
-};
-
-// Every command the menus offer, in numbering order.
-inline constexpr CommandName kCommandList[] = {
-    {cmd::kLoadRom, "LoadRom"},
-    {cmd::kExit, "Exit"},
-    {cmd::kSaveRom, "SaveRom"},
-    {cmd::kEditLevel, "EditLevel"},
-    {cmd::kSelectLevel, "SelectLevel"},
-    {cmd::kView3d, "View3d"},
-    {cmd::kView2d, "View2d"},
-    {cmd::kSafeFrame, "SafeFrame"},
-    {cmd::kBoundingBox, "BoundingBox"},
-    {cmd::kFlipVertically, "FlipVertically"},
-    {cmd::kFlipHorizontally, "FlipHorizontally"},
-    {cmd::kCentre, "Centre"},
-    {cmd::kRomValues, "RomValues"},
-    {cmd::kAccurateValues, "AccurateValues"},
-    {cmd::kLoadTld, "LoadTld"},
-    {cmd::kSaveTld, "SaveTld"},
-    {cmd::kRotate90, "Rotate90"},
-    {cmd::kRotate180, "Rotate180"},
-    {cmd::kRotate270, "Rotate270"},
-    {cmd::kRotate45, "Rotate45"},
-    {cmd::kNewLevel, "NewLevel"},
-    {cmd::kOpen, "Open"},
-    {cmd::kClosed, "Closed"},
-    {cmd::kClaw, "Claw"},
-    {cmd::kReverse, "Reverse"},
-    {cmd::kRotate22, "Rotate22"},
-    {cmd::kTwoAxisMirror, "TwoAxisMirror"},
-    {cmd::kTwoAxisRotate, "TwoAxisRotate"},
-    {cmd::kOneAxisMirror, "OneAxisMirror"},
-    {cmd::kOneAxisRotate, "OneAxisRotate"},
-    {cmd::kCopy, "Copy"},
-    {cmd::kPaste, "Paste"},
-    {cmd::kAngleStep, "AngleStep"},
-    {cmd::kUndo, "Undo"},
-    {cmd::kBend, "Bend"},
-    {cmd::kScalePoints, "ScalePoints"},
-    {cmd::kScaleLevel, "ScaleLevel"},
-    {cmd::kTbd, "Tbd"},
-    {cmd::kAbout, "About"},
-};
-
-// The name of a command in the list, or nullptr.
-constexpr const char* CommandNameOf(int id) {
-  for (const CommandName& c : kCommandList)
-    if (c.id == id) return c.name;
-  return nullptr;
-}
 
 }  // namespace wellory

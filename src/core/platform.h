@@ -59,8 +59,8 @@ struct FileDialogRequest {
 };
 
 // The second filter choice that the Qt and web editors offer after the
-// request's own one, which stays the default; the Windows editor shows only
-// the request's filter.
+// request's own one, which stays the default; the Windows editor offers its
+// platform's own form of it, "All files (*.*)".
 inline constexpr const char* kAllFilesFilterText = "All files (*)";
 inline constexpr const char* kAllFilesFilterPattern = "*";
 

@@ -28,6 +28,12 @@ void BendAfter(Editor& editor, int segment, double degrees) {
   SyncShapeBytes(editor.data);
 }
 
+void RunSegmentEditFrame(Editor& editor) {
+  const int shape = CurrentShape(editor);
+  DrawShapeViewOf(editor, shape);
+  if (editor.platform.IsForeground()) PollSegmentEditControls(editor, shape);
+}
+
 void PollSegmentEditControls(Editor& editor, int shape) {
   const int s = shape & 0x0F;
 

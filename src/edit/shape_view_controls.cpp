@@ -3,11 +3,23 @@
 #include <algorithm>
 
 #include "core/keys.h"
+#include "display/shape_view.h"
 #include "edit/kaleidoscope.h"
 #include "edit/modes.h"
 #include "edit/transforms.h"
 
 namespace wellory {
+
+void RunShapeViewFrame(Editor& editor) {
+  const int shape = CurrentShape(editor);
+  DrawShapeViewOf(editor, shape);
+  if (editor.platform.IsForeground()) PollShapeViewControls(editor, shape);
+}
+
+void DrawShapeViewOf(Editor& editor, int shape) {
+  Canvas canvas{editor.frame, editor.window_scale};
+  DrawShapeView(canvas, editor.data, shape, ShapeViewOptionsOf(editor));
+}
 
 void PollShapeViewControls(Editor& editor, int shape) {
   if (IsHeld(editor, vk::kLeft)) TranslateShape(editor, -1, 0);

@@ -5,6 +5,12 @@
 
 namespace wellory {
 
+// One frame of the shape view: the picture of the shape, then, in the
+// foreground, the controls.
+void RunShapeViewFrame(Editor& editor);
+// The shape view's picture of shape, for this mode and segment editing.
+void DrawShapeViewOf(Editor& editor, int shape);
+
 void PollShapeViewControls(Editor& editor, int shape);
 void PollCommonControls(Editor& editor, int shape);
 

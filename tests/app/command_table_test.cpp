@@ -203,10 +203,10 @@ TEST(CommandTable, EachCommandRunsTheOperationItNames) {
   for (const RadioGroup& group : RadioGroups())
     covered.insert(group.items.begin(), group.items.end());
   for (const CheckItem& check : CheckItems()) covered.insert(check.item);
-  for (const CommandName& c : kCommandList) EXPECT_TRUE(covered.count(c.id)) << c.name;
+  for (const Command& c : Commands()) EXPECT_TRUE(covered.count(c.id)) << c.name;
   const Outcome untouched = RunFromPrepared([](Editor&) {}, none, rom, saved);
   for (const Row& row : rows) {
-    SCOPED_TRACE(CommandNameOf(row.command));
+    SCOPED_TRACE(CommandName(row.command));
     const Outcome direct = RunFromPrepared(row.operation, row.answers, rom, saved);
     const Outcome command =
         RunFromPrepared([&row](Editor& e) { RunCommand(e, row.command); }, row.answers, rom, saved);
@@ -234,15 +234,15 @@ TEST(MenuMarks, EveryRadioMoveLeavesExactlyTheChosenItemMarked) {
   for (const RadioGroup& group : RadioGroups()) {
     for (std::size_t from = 0; from < group.items.size(); ++from) {
       for (std::size_t to = 0; to < group.items.size(); ++to) {
-        SCOPED_TRACE(std::string(CommandNameOf(group.items[from])) + " then " +
-                     CommandNameOf(group.items[to]));
+        SCOPED_TRACE(std::string(CommandName(group.items[from])) + " then " +
+                     CommandName(group.items[to]));
         TestEditor t;
         Prepare(t, rom);
         RunCommand(t.editor, group.items[from]);
         RunCommand(t.editor, group.items[to]);
         for (std::size_t i = 0; i < group.items.size(); ++i) {
           EXPECT_EQ(Marked(t.editor.main_menu, group.items[i]), i == to)
-              << CommandNameOf(group.items[i]);
+              << CommandName(group.items[i]);
           if (i == to) {
             EXPECT_TRUE(FindMenuItem(t.editor.main_menu, group.items[i])->radio);
           }
@@ -259,7 +259,7 @@ TEST(MenuMarks, EveryCheckItemsMarkFollowsItsVariable) {
   ScratchDir dir;
   const auto rom = dir.Write("levels.118", MakeRomBytes());
   for (const CheckItem& check : CheckItems()) {
-    SCOPED_TRACE(CommandNameOf(check.item));
+    SCOPED_TRACE(CommandName(check.item));
     TestEditor t;
     Prepare(t, rom);
     const bool start = check.variable(t.editor);

@@ -18,7 +18,7 @@ using testing::TestEditor;
 // Every command number of the list.
 std::vector<int> AllCommands() {
   std::vector<int> out;
-  for (const CommandName& c : kCommandList) out.push_back(c.id);
+  for (const Command& c : Commands()) out.push_back(c.id);
   return out;
 }
 
@@ -42,7 +42,7 @@ TEST(Commands, BeforeAnyLoadOnlyFileAndHelpCommandsCanArrive) {
   EXPECT_EQ(t.editor.mode, EditorMode::Attract);
   std::vector<int> available;
   for (int c : AllCommands())
-    if (IsCommandAvailable(t.editor, c)) available.push_back(c);
+    if (IsCommandReachable(t.editor, c)) available.push_back(c);
   EXPECT_EQ(available, (std::vector<int>{cmd::kLoadRom, cmd::kExit, cmd::kLoadTld, cmd::kAbout}));
 }
 
@@ -82,12 +82,12 @@ TEST(Commands, ContextMenuCommandsArriveOnlyWhereTheMenuOpens) {
   OpenLevel t;
   Editor& e = t.editor;
   // Paste grayed in both menus before the first copy.
-  EXPECT_FALSE(IsCommandAvailable(e, cmd::kPaste));
+  EXPECT_FALSE(IsCommandReachable(e, cmd::kPaste));
   t.editor.popup_menu.items[0].submenu.items[3].grayed = false;  // the context menu's Paste
-  EXPECT_TRUE(IsCommandAvailable(e, cmd::kPaste));
+  EXPECT_TRUE(IsCommandReachable(e, cmd::kPaste));
   EnterLevelSelect(e);
-  EXPECT_FALSE(IsCommandAvailable(e, cmd::kPaste));
-  EXPECT_FALSE(IsCommandAvailable(e, cmd::kUndo));
+  EXPECT_FALSE(IsCommandReachable(e, cmd::kPaste));
+  EXPECT_FALSE(IsCommandReachable(e, cmd::kUndo));
 }
 
 TEST(Commands, RadioChoicesSetTheirVariablesAndMarks) {

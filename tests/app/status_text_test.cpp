@@ -39,10 +39,10 @@ const std::string kLevel6Parameters = "scale 15, y_origin 205, eye -224, shape 5
 
 // Script pieces; "@NAME" stands for the path of NAME in the scratch folder.
 std::string Load(const std::string& name) {
-  return "answer open @" + name + "\ncommand 40001\nmouse lup 0 0\n";
+  return "answer open @" + name + "\ncommand LoadRom\nmouse lup 0 0\n";
 }
 std::string LoadTld(const std::string& name) {
-  return "answer open @" + name + "\ncommand 40031\nmouse lup 0 0\n";
+  return "answer open @" + name + "\ncommand LoadTld\nmouse lup 0 0\n";
 }
 std::string Hover(int level) {
   return "mouse move " + Cell(level) + "\nframe\n";
@@ -55,9 +55,9 @@ std::string Open(int level) {
 }
 const std::string kTurn = "key down Z\nframe\nkey up Z\nframe\n";
 const std::string kSpace = "key down SPACE\nframe\nkey up SPACE\nframe\n";
-const std::string kUndo = "answer box yes\ncommand 40052\n";
+const std::string kUndo = "answer box yes\ncommand Undo\n";
 std::string Save(const std::string& name) {
-  return "answer save @" + name + "\ncommand 40003\n";
+  return "answer save @" + name + "\ncommand SaveRom\n";
 }
 
 struct StatusCase {
@@ -136,12 +136,12 @@ TEST(StatusText, EachModeShowsItsValuesAndKeys) {
       {"an open shape", Load("levels.118") + Open(3),
        Join({"level 4 shape 3 open, scale 13, y_origin 203, eye -224", "levels.118", kViewKeys})},
       {"shape view", Load("levels.118") + Open(5), Join({kLevel6, "levels.118", kViewKeys})},
-      {"segment edit", Load("levels.118") + Open(5) + "command 40020\n",
+      {"segment edit", Load("levels.118") + Open(5) + "command EditLevel\n",
        Join({"seg 1/15" + measure + kLevel6Parameters, "levels.118", kSegmentKeys})},
       // Space lays the next segment out from the length and angle: a change.
-      {"the next segment", Load("levels.118") + Open(5) + "command 40020\n" + kSpace,
+      {"the next segment", Load("levels.118") + Open(5) + "command EditLevel\n" + kSpace,
        Join({"seg 2/15" + measure + kLevel6Parameters, "levels.118 *", kSegmentKeys})},
-      {"a new shape", Load("levels.118") + Open(5) + "command 40038\n",
+      {"a new shape", Load("levels.118") + Open(5) + "command NewLevel\n",
        Join({"seg 1/1" + measure + kLevel6Parameters, "levels.118", kSegmentKeys})},
       {"back to level select", Load("levels.118") + Open(5) + "key down F1\nframe\nkey up F1\n",
        Join({"level select, level 6 shape 5", "levels.118", kSelectKeys})},
@@ -154,7 +154,7 @@ TEST(StatusText, TheMarkFollowsTheWorkAgainstTheLastLoadOrSave) {
   const std::string view = Load("levels.118") + Open(5);
   const std::vector<StatusCase> cases = {
       {"after a load", view, Join({kLevel6, "levels.118", kViewKeys})},
-      {"display choices are no change", view + "command 40024\ncommand 40023\n",
+      {"display choices are no change", view + "command SafeFrame\ncommand View2d\n",
        Join({kLevel6, "levels.118", kViewKeys})},
       {"after an edit", view + kTurn, Join({kLevel6, "levels.118 *", kViewKeys})},
       {"after a save", view + kTurn + Save("saved.118"),
@@ -258,8 +258,8 @@ TEST(StatusText, TheDumpGivesTheFittedLines) {
     std::fclose(f);
   }
   const std::filesystem::path dump = r.dir() / "lines.json";
-  const std::string steps =
-      Load(name + ".118") + Open(5) + "command 40020\n" + kSpace + "dump state " + Q(dump) + "\n";
+  const std::string steps = Load(name + ".118") + Open(5) + "command EditLevel\n" + kSpace +
+                            "dump state " + Q(dump) + "\n";
   const ReplayOutcome out = RunReplayText(r.Expand(steps), nullptr);
   ASSERT_EQ(out.exit_code, kReplayOk) << out.error;
   const auto bytes = ReadAll(dump);

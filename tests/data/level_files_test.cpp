@@ -13,7 +13,6 @@
 #include "data/derived_tables.h"
 #include "data/level_files.h"
 #include "support/scratch_dir.h"
-#include "support/tool_runner.h"
 
 namespace wellory {
 namespace {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/commands.h"
 #include "core/menu_model.h"
 #include "platform/headless/replay.h"
 #include "support/script_words.h"
@@ -48,7 +49,7 @@ struct Replay {
   std::string P(const std::string& name) const { return Q(dir.path() / name); }
   // Loads the ROM and lets go of the mouse latch with a button-up.
   std::string LoadScript() const {
-    return "answer open " + Q(rom) + "\ncommand 40001\nmouse lup 0 0\nframe\n";
+    return "answer open " + Q(rom) + "\ncommand LoadRom\nmouse lup 0 0\nframe\n";
   }
 };
 
@@ -95,7 +96,7 @@ TEST(Replay, ScreenSetsTheStartScale) {
 TEST(Replay, LoadHoverAndClickOpenALevel) {
   Replay r;
   const ReplayOutcome out =
-      r.Run("answer open " + Q(r.rom) + "\n" + "command 40001\n" +
+      r.Run("answer open " + Q(r.rom) + "\n" + "command LoadRom\n" +
             // Latched: a click before the first button-up is not seen.
             "mouse ldown " + Cell(3) + "\nframe\ndump state " + r.P("latched.json") + "\n" +
             "mouse lup " + Cell(3) + "\nmouse move " + Cell(6) + "\nframe\n" + "mouse ldown " +
@@ -128,7 +129,7 @@ TEST(Replay, TwoRightClicksExchangeLevelsAndTheSaveKeepsIt) {
       r.Run(r.LoadScript() + "mouse rdown " + Cell(1) + "\nframe\nmouse rup " + Cell(1) +
             "\ndump state " + r.P("marked.json") + "\nmouse rdown " + Cell(14) +
             "\nframe\nmouse rup " + Cell(14) + "\nanswer save " + r.P("out.118") +
-            "\ncommand 40003\ndump state " + r.P("after.json"));
+            "\ncommand SaveRom\ndump state " + r.P("after.json"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   EXPECT_EQ(r.State("marked.json")["swap_mark"], 1);
   EXPECT_EQ(r.State("after.json")["swap_mark"], -1);
@@ -147,10 +148,11 @@ TEST(Replay, DisplayChoicesChangeStateMarksAndPicture) {
   Replay r;
   const std::string open = r.LoadScript() + "mouse ldown " + Cell(5) + "\nframe\nframe\n";
   const ReplayOutcome out = r.Run(
-      open + "dump frame " + r.P("3d.pgm") + "\ncommand 40023\ncommand 40041\ncommand 40041\n" +
-      "command 40041\ncommand 40054\ncommand 40030\nframe\nframe\ndump frame " + r.P("2d.pgm") +
-      "\ndump state " + r.P("s.json") + "\ncommand 40022\ncommand 40041\ncommand 40054\n" +
-      "command 40029\nframe\nframe\ndump frame " + r.P("3d-again.pgm"));
+      open + "dump frame " + r.P("3d.pgm") + "\ncommand View2d\ncommand Claw\ncommand Claw\n" +
+      "command Claw\ncommand Bend\ncommand AccurateValues\nframe\nframe\ndump frame " +
+      r.P("2d.pgm") + "\ndump state " + r.P("s.json") +
+      "\ncommand View3d\ncommand Claw\ncommand Bend\n" +
+      "command RomValues\nframe\nframe\ndump frame " + r.P("3d-again.pgm"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   const json s = r.State("s.json");
   EXPECT_EQ(s["flat_view"], true);
@@ -175,10 +177,11 @@ TEST(Replay, SaveAndLoadTldGiveTheSameEditorAndPicture) {
   Replay r;
   const std::string tld = r.P("work.tld");
   const ReplayOutcome out =
-      r.Run(r.LoadScript() + "mouse ldown " + Cell(2) + "\nframe\ncommand 40043\ncommand 40030\n" +
-            "frame\nframe\ndump frame " + r.P("before.pgm") + "\nanswer save " + tld +
-            "\ncommand 40032\nanswer open " + tld + "\ncommand 40031\nmouse lup 0 0\n" +
-            "mouse ldown " + Cell(2) + "\nframe\nframe\ndump frame " + r.P("after.pgm"));
+      r.Run(r.LoadScript() + "mouse ldown " + Cell(2) +
+            "\nframe\ncommand Rotate22\ncommand AccurateValues\n" + "frame\nframe\ndump frame " +
+            r.P("before.pgm") + "\nanswer save " + tld + "\ncommand SaveTld\nanswer open " + tld +
+            "\ncommand LoadTld\nmouse lup 0 0\n" + "mouse ldown " + Cell(2) +
+            "\nframe\nframe\ndump frame " + r.P("after.pgm"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   EXPECT_EQ(ReadAll(r.dir.path() / "before.pgm"), ReadAll(r.dir.path() / "after.pgm"));
   const auto saved = ReadAll(r.dir.path() / "work.tld");
@@ -192,9 +195,9 @@ TEST(Replay, RefusedAndMissingFilesAreReported) {
   const auto lower = r.dir.Write("lower.tld", {'t', 'l', 'd', 0});
   const std::string missing = (r.dir.path() / "missing.118").string();
   const ReplayOutcome out =
-      r.Run("answer open " + Q(bad) + "\ncommand 40001\nanswer open " + Q(lower) +
-            "\ncommand 40031\nanswer open " + Q(missing) + "\ncommand 40001\n" +
-            "answer open cancel\ncommand 40031\ndump state " + r.P("s.json"));
+      r.Run("answer open " + Q(bad) + "\ncommand LoadRom\nanswer open " + Q(lower) +
+            "\ncommand LoadTld\nanswer open " + Q(missing) + "\ncommand LoadRom\n" +
+            "answer open cancel\ncommand LoadTld\ndump state " + r.P("s.json"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   const std::vector<std::string> expected = {
       "open \"Load ROM 118 File\" -> " + bad.string(),
@@ -213,9 +216,8 @@ TEST(Replay, RefusedAndMissingFilesAreReported) {
 
 TEST(Replay, CloseAsksAndOnlyOkEndsTheRun) {
   Replay r;
-  const ReplayOutcome out =
-      r.Run("answer box cancel\nclose\nframe\nanswer box ok\ncommand 40002\n" +
-            std::string("dump state ") + r.P("never.json"));
+  const ReplayOutcome out = r.Run("answer box cancel\nclose\nframe\nanswer box ok\ncommand Exit\n" +
+                                  std::string("dump state ") + r.P("never.json"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   const std::vector<std::string> expected = {"box question \"Exit Wellory?\" -> cancel",
                                              "box question \"Exit Wellory?\" -> ok",
@@ -233,13 +235,13 @@ TEST(Replay, UnansweredThingsEndTheRunNamingTheLine) {
   }
   {
     Replay r;
-    const ReplayOutcome out = r.Run("command 40001");
+    const ReplayOutcome out = r.Run("command LoadRom");
     EXPECT_EQ(out.exit_code, kReplayFailed);
     EXPECT_EQ(out.error, "line 1: no answer for the open dialog \"Load ROM 118 File\"");
   }
   {
     Replay r;  // the About box needs an action to close
-    const ReplayOutcome out = r.Run("# about\nanswer dialog\ncommand 40059");
+    const ReplayOutcome out = r.Run("# about\nanswer dialog\ncommand About");
     EXPECT_EQ(out.exit_code, kReplayFailed);
     EXPECT_NE(out.error.find("line 3: the dialog"), std::string::npos) << out.error;
     EXPECT_NE(out.error.find("opened at line 2"), std::string::npos) << out.error;
@@ -261,9 +263,9 @@ TEST(Replay, UnansweredThingsEndTheRunNamingTheLine) {
 
 TEST(Replay, PostedCommandsDoOnlyWhatTheMenusAllow) {
   Replay r;
-  const ReplayOutcome out =
-      r.Run("command 40034\ncommand 40039\ncommand 40024\ncommand 40021\ncommand 65536\n" +
-            std::string("dump state ") + r.P("s.json"));
+  const ReplayOutcome out = r.Run(
+      "command Rotate90\ncommand Open\ncommand SafeFrame\ncommand SelectLevel\ncommand 65536\n" +
+      std::string("dump state ") + r.P("s.json"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   const json s = r.State("s.json");
   EXPECT_EQ(s["mode"], "Attract");
@@ -271,14 +273,42 @@ TEST(Replay, PostedCommandsDoOnlyWhatTheMenusAllow) {
   EXPECT_EQ(s["menus"]["main"]["40039"]["checked"], false);
 }
 
+// A command's name and its number are the same command: the same steps
+// either way leave the same state, and the state names each menu item.
+TEST(Replay, CommandNamesAndNumbersAreTheSame) {
+  const std::vector<std::string> steps = {"Rotate90",  "FlipVertically", "View2d",
+                                          "SafeFrame", "Claw",           "Reverse",
+                                          "Open",      "TwoAxisMirror",  "BoundingBox"};
+  std::string by_name;
+  std::string by_number;
+  for (const std::string& step : steps) {
+    by_name += "command " + step + "\nframe\n";
+    by_number += "command " + std::to_string(*CommandByName(step)) + "\nframe\n";
+  }
+  std::string states[2];
+  for (int i = 0; i < 2; ++i) {
+    Replay r;
+    const ReplayOutcome out = r.Run(r.LoadScript() + "mouse ldown " + Cell(5) + "\nframe\n" +
+                                    (i == 0 ? by_name : by_number) + "dump state " + r.P("s.json"));
+    ASSERT_EQ(out.exit_code, 0) << out.error;
+    json s = r.State("s.json");
+    EXPECT_EQ(s["mode"], "ShapeView");
+    EXPECT_EQ(s["menus"]["main"]["40034"]["name"], "Rotate90");
+    EXPECT_EQ(s["menus"]["popup"]["40050"]["name"], "Paste");
+    s.erase("title");  // names the scratch file
+    states[i] = s.dump();
+  }
+  EXPECT_EQ(states[0], states[1]);
+}
+
 TEST(Replay, ContextMenuChoiceRunsAfterTheFrame) {
   Replay r;
   const ReplayOutcome out = r.Run(
       r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\n" +
-      "mouse rdown 100 200\nframe\nanswer menu 40049\nmouse rdown 110 210\nframe\n" +
-      "dump state " + r.P("copied.json") +
-      "\nanswer menu 40020\nkey down APPS\nframe\nkey up APPS\ndump state " + r.P("edit.json") +
-      "\nanswer menu 40020\nmouse rdown 1 2\nframe\ndump state " + r.P("back.json"));
+      "mouse rdown 100 200\nframe\nanswer menu Copy\nmouse rdown 110 210\nframe\n" + "dump state " +
+      r.P("copied.json") +
+      "\nanswer menu EditLevel\nkey down APPS\nframe\nkey up APPS\ndump state " + r.P("edit.json") +
+      "\nanswer menu EditLevel\nmouse rdown 1 2\nframe\ndump state " + r.P("back.json"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   const std::vector<std::string> tail(r.log.end() - 4, r.log.end());
   const std::vector<std::string> expected = {
@@ -302,10 +332,10 @@ TEST(Replay, ContextMenuChoiceRunsAfterTheFrame) {
 
 TEST(Replay, PasteStaysEnabledAfterLaterLoads) {
   Replay r;
-  const ReplayOutcome out =
-      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\ncommand 40049\ncommand 40021\n" +
-            "dump state " + r.P("select.json") + "\n" + r.LoadScript() + "mouse ldown " + Cell(1) +
-            "\nframe\ndump state " + r.P("open.json"));
+  const ReplayOutcome out = r.Run(r.LoadScript() + "mouse ldown " + Cell(0) +
+                                  "\nframe\ncommand Copy\ncommand SelectLevel\n" + "dump state " +
+                                  r.P("select.json") + "\n" + r.LoadScript() + "mouse ldown " +
+                                  Cell(1) + "\nframe\ndump state " + r.P("open.json"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   const json select = r.State("select.json");
   EXPECT_EQ(select["menus"]["main"]["40050"]["enabled"], false);  // grayed with the Edit menu
@@ -330,9 +360,9 @@ TEST(Replay, OpenForAClosedShapeInFullSegmentEditReturnsToShapeView) {
   std::string walk;
   for (int i = 0; i < 14; ++i) walk += "key down RIGHT\nframe\nkey up RIGHT\n";
   const ReplayOutcome out =
-      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\ncommand 40020\n" + walk +
+      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\ncommand EditLevel\n" + walk +
             "key down SPACE\nframe\nkey up SPACE\ndump state " + r.P("edit.json") +
-            "\ncommand 40039\nframe\ndump state " + r.P("s.json"));
+            "\ncommand Open\nframe\ndump state " + r.P("s.json"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   const json edit = r.State("edit.json");
   EXPECT_EQ(edit["mode"], "SegmentEdit");
@@ -393,7 +423,7 @@ TEST(Replay, KeysActOnlyWithTheWindowInTheForeground) {
 TEST(Replay, StartUpAnimationPacesItselfAndStopsBetweenFrames) {
   Replay r;
   const ReplayOutcome out = r.Run(
-      "frame 5\ndump state " + r.P("a.json") + "\nanswer dialog enter\ncommand 40059\ndump state " +
+      "frame 5\ndump state " + r.P("a.json") + "\nanswer dialog enter\ncommand About\ndump state " +
       r.P("b.json") + "\nframe\ndump state " + r.P("c.json") + "\ndump frame " + r.P("f.png"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   const json a = r.State("a.json");
@@ -440,12 +470,12 @@ TEST(Replay, LevelSelectFrameShowsHoverMarkAndGrid) {
 
 TEST(Replay, DialogsAndQuestionsAreAnsweredFromTheScript) {
   Replay r;
-  const ReplayOutcome out =
-      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\n" +
-            "answer dialog set 1000 \"abc\" enter set 1000 \"30\" click 1001\ncommand 40051\n" +
-            "dump state " + r.P("step.json") + "\ncommand 40034\ncommand 40020\nanswer box no\n" +
-            "command 40052\ndump state " + r.P("kept.json") + "\nanswer box yes\ncommand 40052\n" +
-            "dump state " + r.P("undone.json"));
+  const ReplayOutcome out = r.Run(
+      r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\n" +
+      "answer dialog set 1000 \"abc\" enter set 1000 \"30\" click 1001\ncommand AngleStep\n" +
+      "dump state " + r.P("step.json") + "\ncommand Rotate90\ncommand EditLevel\nanswer box no\n" +
+      "command Undo\ndump state " + r.P("kept.json") + "\nanswer box yes\ncommand Undo\n" +
+      "dump state " + r.P("undone.json"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   EXPECT_EQ(r.State("step.json")["angle_step"], 30.0);
   EXPECT_EQ(r.State("kept.json")["mode"], "SegmentEdit");
@@ -470,8 +500,8 @@ TEST(Replay, ContextMenuUndoRunsAfterTheSegmentControlsHaveFinished) {
   std::string stretch;
   for (int i = 0; i < 3; ++i) stretch += "key down PRIOR\nframe\nkey up PRIOR\n";
   const ReplayOutcome out =
-      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\ncommand 40020\n" + stretch +
-            "answer box yes\nanswer menu 40052\n" +
+      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\ncommand EditLevel\n" + stretch +
+            "answer box yes\nanswer menu Undo\n" +
             "key down PRIOR\nmouse rdown 50 60\nframe\nkey up PRIOR\ndump state " + r.P("s.json"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   EXPECT_EQ(r.State("s.json")["mode"], "ShapeView");
@@ -527,7 +557,7 @@ TEST(ReplayTool, LogsToAFileAndExitsByOutcome) {
   const std::string tool = WELLORY_TOOL_PATH;
   ASSERT_EQ(std::system((tool + " demo " + demo.string()).c_str()), 0);
   const auto script = dir.Write("s.txt", [&] {
-    const std::string t = "answer open " + Q(demo) + "\ncommand 40001\nmouse lup 0 0\n" +
+    const std::string t = "answer open " + Q(demo) + "\ncommand LoadRom\nmouse lup 0 0\n" +
                           "mouse move " + Cell(15) + "\nframe\nanswer box ok\nclose\n";
     return std::vector<std::uint8_t>(t.begin(), t.end());
   }());

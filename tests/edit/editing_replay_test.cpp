@@ -22,7 +22,7 @@ class EditingReplayTest : public ::testing::Test {
   // Loads the ROM, lets go of the mouse latch and opens a level with a click.
   std::string OpenLevelScript(int level) const {
     const std::string cell = testing::Cell(level);
-    return "answer open " + Quote(rom) + "\ncommand 40001\nmouse lup 0 0\nmouse move " + cell +
+    return "answer open " + Quote(rom) + "\ncommand LoadRom\nmouse lup 0 0\nmouse move " + cell +
            "\nframe\nmouse ldown " + cell + "\nframe\n";
   }
 
@@ -44,7 +44,7 @@ class EditingReplayTest : public ::testing::Test {
 TEST_F(EditingReplayTest, DrawANewShapeThenSaveTheTldFile) {
   const std::filesystem::path tld = dir.path() / "new.TLD";
   const ReplayOutcome out = Run(OpenLevelScript(10) +
-                                "command 40038\n"
+                                "command NewLevel\n"
                                 "frame\n"
                                 "key down SPACE\nframe\nkey up SPACE\n"
                                 "key down Z\nframe\nkey up Z\n"
@@ -52,9 +52,9 @@ TEST_F(EditingReplayTest, DrawANewShapeThenSaveTheTldFile) {
                                 "key down X\nframe\nkey up X\n"
                                 "key down PRIOR\nframe\nkey up PRIOR\n"
                                 "key down PRIOR\nframe\nkey up PRIOR\n"
-                                "command 40020\n"
+                                "command EditLevel\n"
                                 "answer save " +
-                                Quote(tld) + "\ncommand 40032\n");
+                                Quote(tld) + "\ncommand SaveTld\n");
   ASSERT_EQ(out.exit_code, kReplayOk) << out.error;
   EXPECT_EQ(editor.mode, EditorMode::ShapeView);
 
@@ -83,7 +83,7 @@ TEST_F(EditingReplayTest, AngleStepDialogRefusesAbcAndAccepts12abc) {
   const ReplayOutcome out =
       Run(OpenLevelScript(0) +
           "answer dialog set 1000 \"abc\" enter escape set 1000 \"12abc\" enter\n"
-          "command 40051\n");
+          "command AngleStep\n");
   ASSERT_EQ(out.exit_code, kReplayOk) << out.error;
   EXPECT_EQ(editor.angle_step, 12.0);
   ASSERT_GE(log.size(), 3u);
@@ -95,7 +95,7 @@ TEST_F(EditingReplayTest, AngleStepDialogRefusesAbcAndAccepts12abc) {
 
 TEST_F(EditingReplayTest, ScaleLevelTypedTooLargeIsStoredAs255) {
   const ReplayOutcome out =
-      Run(OpenLevelScript(4) + "answer dialog set 1000 \"300\" enter\ncommand 40056\n");
+      Run(OpenLevelScript(4) + "answer dialog set 1000 \"300\" enter\ncommand ScaleLevel\n");
   ASSERT_EQ(out.exit_code, kReplayOk) << out.error;
   EXPECT_EQ(editor.tables().level_scale[4], 255);
 }
@@ -103,9 +103,9 @@ TEST_F(EditingReplayTest, ScaleLevelTypedTooLargeIsStoredAs255) {
 TEST_F(EditingReplayTest, UndoInSegmentEditAnsweredYes) {
   const ReplayOutcome out = Run(OpenLevelScript(7) +
                                 "key down Z\nframe\nkey up Z\n"
-                                "command 40020\n"
+                                "command EditLevel\n"
                                 "key down NEXT\nframe\nkey up NEXT\n"
-                                "answer box yes\ncommand 40052\nframe\n");
+                                "answer box yes\ncommand Undo\nframe\n");
   ASSERT_EQ(out.exit_code, kReplayOk) << out.error;
   EXPECT_EQ(editor.mode, EditorMode::ShapeView);
   LevelImage image{};

@@ -35,9 +35,9 @@ namespace fs = std::filesystem;
 
 // Every menu command, or now and then a number that no menu offers.
 int RandomCommand(std::size_t pick) {
-  return pick < std::size(kCommandList) ? kCommandList[pick].id : 12345;
+  return pick < Commands().size() ? Commands()[pick].id : 12345;
 }
-constexpr std::size_t kCommandPicks = std::size(kCommandList) + 1;
+const std::size_t kCommandPicks = Commands().size() + 1;
 
 const int kKeys[] = {vk::kLeft,    vk::kRight,   vk::kUp,   vk::kDown,  'Z',         'X',
                      vk::kNumpad4, vk::kNumpad6, vk::kF1,   vk::kF2,    vk::kAdd,    vk::kSubtract,
@@ -301,7 +301,7 @@ class RandomSteps {
           command = platform_.Chance(50) ? cmd::kEditLevel : cmd::kNewLevel;
         RunCommandIfReachable(editor_, command);
         what << "post command " << command;
-        if (const char* name = CommandNameOf(command)) what << " (" << name << ")";
+        if (const char* name = CommandName(command)) what << " (" << name << ")";
         break;
       }
       case 8:

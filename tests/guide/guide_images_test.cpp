@@ -175,13 +175,13 @@ std::string NewShapeAsAPersonDoesIt() {
     s += "mouse lup " + std::to_string(x) + " " + std::to_string(y) + "\n";
     frames(7);
   };
-  s += "answer open demo.118\ncommand 40001\n";
+  s += "answer open demo.118\ncommand LoadRom\n";
   frames(25);
   move_to(452, 256);
   click(452, 256);  // only wakes the mouse up after the load
   click(452, 256);
   move_to(60, 30);  // up towards the menu bar
-  s += "command 40038\n";
+  s += "command NewLevel\n";
   frames(12);
   press("PRIOR", 4);
   press("Z", 4);
@@ -191,9 +191,9 @@ std::string NewShapeAsAPersonDoesIt() {
   press("X", 4);
   press("SPACE", 4);
   move_to(90, 30);
-  s += "command 40028\n";
+  s += "command Centre\n";
   frames(9);
-  s += "answer save by-hand.118\ncommand 40003\n";
+  s += "answer save by-hand.118\ncommand SaveRom\n";
   frames(3);
   return s;
 }

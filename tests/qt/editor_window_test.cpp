@@ -321,13 +321,14 @@ class EditorWindowTest : public QObject {
     const QString rom = WriteFixtureRom(dir_);
     const QPoint c = Session::LevelCentre(6);
     const std::string script = "screen 1920 1080\nanswer open " + rom.toStdString() +
-                               "\ncommand 40001\nframe\nmouse move " + std::to_string(c.x()) + " " +
-                               std::to_string(c.y()) + "\nmouse lup " + std::to_string(c.x()) +
-                               " " + std::to_string(c.y()) + "\nframe\nmouse ldown " +
+                               "\ncommand LoadRom\nframe\nmouse move " + std::to_string(c.x()) +
+                               " " + std::to_string(c.y()) + "\nmouse lup " +
                                std::to_string(c.x()) + " " + std::to_string(c.y()) +
-                               "\nframe\ncommand 40020\ncommand 40049\ncommand 40041\n"
-                               "command 40023\nanswer open " +
-                               rom.toStdString() + "\ncommand 40001\nframe\n";
+                               "\nframe\nmouse ldown " + std::to_string(c.x()) + " " +
+                               std::to_string(c.y()) +
+                               "\nframe\ncommand EditLevel\ncommand Copy\ncommand Claw\n"
+                               "command View2d\nanswer open " +
+                               rom.toStdString() + "\ncommand LoadRom\nframe\n";
     ReplayScript parsed;
     std::string error;
     QVERIFY2(ReadReplayScript(script, parsed, error), error.c_str());

@@ -89,7 +89,7 @@ class StatusLineTest : public QObject {
     s.Click(c.x(), c.y());
     s.Frames(2);
     QCOMPARE(s.editor->mode, EditorMode::ShapeView);
-    const std::string steps = "answer open " + ScriptWord(rom) + "\ncommand 40001\nmouse lup " +
+    const std::string steps = "answer open " + ScriptWord(rom) + "\ncommand LoadRom\nmouse lup " +
                               Point(c) + "\nmouse move " + Point(c) + "\nframe\nmouse move " +
                               Point(c) + "\nmouse ldown " + Point(c) + "\nmouse lup " + Point(c) +
                               "\nframe 2\n";
@@ -116,7 +116,7 @@ class StatusLineTest : public QObject {
     const QPoint six = Session::LevelCentre(6), two = Session::LevelCentre(2);
     QTest::mouseRelease(s.view(), Qt::LeftButton, Qt::NoModifier, six);
     std::string steps =
-        "answer open " + ScriptWord(rom) + "\ncommand 40001\nmouse lup " + Point(six) + "\n";
+        "answer open " + ScriptWord(rom) + "\ncommand LoadRom\nmouse lup " + Point(six) + "\n";
     const auto check = [&](const char* mode, const QString& values_start) {
       const QString expected = ReplayStatus(steps, dir_.filePath(QString(mode) + ".json"));
       QCOMPARE(line->text(), expected);
@@ -148,7 +148,7 @@ class StatusLineTest : public QObject {
     // Segment editing: the segment, its length and angle first.
     s.platform.menu_bar_binding().ActionFor(cmd::kEditLevel)->trigger();
     s.Frames(1);
-    steps += "command 40020\nframe\n";
+    steps += "command EditLevel\nframe\n";
     QCOMPARE(s.editor->mode, EditorMode::SegmentEdit);
     check("segment", QString::fromUtf8("seg 1/15 len "));
     QVERIFY(line->shown().contains(QString::fromUtf8("\u00B0, scale ")));

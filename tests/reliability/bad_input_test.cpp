@@ -129,7 +129,7 @@ std::vector<BadInput> BadInputs() {
 // lose); the bad load follows.
 std::string Prefix(const fs::path& good) {
   return "answer open " + Q(good) +
-         "\ncommand 40001\nmouse lup 0 0\nframe\n"
+         "\ncommand LoadRom\nmouse lup 0 0\nframe\n"
          "mouse move " +
          Cell(2) + "\nmouse ldown " + Cell(2) + "\nframe\nmouse lup " + Cell(2) +
          "\nkey tap Z\nframe\n";
@@ -228,7 +228,7 @@ TEST(BadInput, AMissingFileIsNamedInTheMessage) {
   ScratchDir dir;
   const fs::path good = dir.Write("good.118", MakeRomBytes());
   const fs::path missing = dir.path() / "no such file.118";
-  ReplayRun run(Prefix(good) + "answer open " + Q(missing) + "\ncommand 40001\n");
+  ReplayRun run(Prefix(good) + "answer open " + Q(missing) + "\ncommand LoadRom\n");
   ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
   EXPECT_EQ(WithoutReason(run.log.back()), CouldNotOpen(missing));
   EXPECT_EQ(run.editor.mode, EditorMode::ShapeView);
@@ -246,7 +246,7 @@ TEST(BadInput, LongerFilesAreTakenFromTheirFirstBytes) {
   tail[0] = 0x3B;  // another signature after the image changes nothing
   long_rom.insert(long_rom.end(), tail.begin(), tail.end());
   const fs::path rom_path = dir.Write("long.118", long_rom);
-  ReplayRun rom(Prefix(good) + "answer open " + Q(rom_path) + "\ncommand 40001\nframe\n");
+  ReplayRun rom(Prefix(good) + "answer open " + Q(rom_path) + "\ncommand LoadRom\nframe\n");
   ASSERT_EQ(rom.outcome.exit_code, 0) << rom.outcome.error;
   EXPECT_EQ(rom.editor.mode, EditorMode::LevelSelect);
   EXPECT_EQ(std::memcmp(&rom.editor.data.image, long_rom.data(), kImageSize), 0);
@@ -259,7 +259,7 @@ TEST(BadInput, LongerFilesAreTakenFromTheirFirstBytes) {
   Bytes long_tld = SerializeTldFile(data.coords, data.image.tables);
   long_tld.insert(long_tld.end(), 100, 0x5A);
   const fs::path tld_path = dir.Write("long.TLD", long_tld);
-  ReplayRun tld(Prefix(good) + "answer open " + Q(tld_path) + "\ncommand 40031\nframe\n");
+  ReplayRun tld(Prefix(good) + "answer open " + Q(tld_path) + "\ncommand LoadTld\nframe\n");
   ASSERT_EQ(tld.outcome.exit_code, 0) << tld.outcome.error;
   EXPECT_EQ(tld.editor.mode, EditorMode::LevelSelect);
   EXPECT_EQ(std::memcmp(&tld.editor.data.coords, &data.coords, sizeof(ShapeCoords)), 0);

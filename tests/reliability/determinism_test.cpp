@@ -22,7 +22,7 @@ frame 5
 clock 1000
 frame 3
 answer open "levels.118"
-command 40001
+command LoadRom
 mouse lup 0 0
 mouse move 196 128
 frame 2
@@ -35,46 +35,46 @@ frame
 key down LEFT
 frame 3
 key up LEFT
-command 40037
-command 40043
+command Rotate45
+command Rotate22
 answer dialog set 1000 "7.5" enter
-command 40051
+command AngleStep
 key tap X
 frame
-command 40030
-command 40023
+command AccurateValues
+command View2d
 frame
 dump frame "flat.pgm"
-command 40020
+command EditLevel
 key tap RIGHT
 frame
 key tap RIGHT
 frame
 key tap UP
 frame
-answer menu 40028
+answer menu Centre
 mouse rdown 260 325
 frame
 mouse rup 260 325
 frame
 dump state "edit.json"
-command 40020
-command 40049
-command 40021
+command EditLevel
+command Copy
+command SelectLevel
 frame
 mouse move 68 256
 mouse ldown 68 256
 frame
 mouse lup 68 256
-command 40050
+command Paste
 frame
 dump frame "pasted.png"
 answer save "out.118"
-command 40003
+command SaveRom
 answer save "out.TLD"
-command 40032
+command SaveTld
 answer open "out.TLD"
-command 40031
+command LoadTld
 mouse lup 0 0
 frame 2
 dump state "reloaded.json"

@@ -249,8 +249,8 @@ TEST(HostileSaves, LeftoversOfKilledSavesAreRemovedByTheNextSave) {
   }
   std::printf("temporaries left by 20 killed saves: %zu\n", left);
   const fs::path good = dir.Write("good.118", MakeRomBytes());
-  ReplayRun run("answer open " + Q(good) + "\ncommand 40001\nanswer save " +
-                Q(dir.path() / "n.118") + "\ncommand 40003\n");
+  ReplayRun run("answer open " + Q(good) + "\ncommand LoadRom\nanswer save " +
+                Q(dir.path() / "n.118") + "\ncommand SaveRom\n");
   ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
   EXPECT_EQ(OtherFiles(dir.path(), {"k.118", "good.118", "n.118"}), std::vector<std::string>{});
 }

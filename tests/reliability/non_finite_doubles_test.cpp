@@ -42,28 +42,28 @@ std::vector<SpecialCase> Cases() {
 // segment's end point each frame, so it edits the shape).
 std::string Script(const fs::path& in, const fs::path& out, const fs::path& frame) {
   return "answer open " + Q(in) +
-         "\ncommand 40031\nmouse lup 0 0\nframe 2\n"
+         "\ncommand LoadTld\nmouse lup 0 0\nframe 2\n"
          "mouse move " +
          Cell(0) + "\nmouse ldown " + Cell(0) + "\nframe\nmouse lup " + Cell(0) +
          "\nframe\n"
-         "command 40030\nframe\n"  // accurate values
-         "command 40023\nframe\n"  // 2D
-         "command 40022\nframe\n"  // 3D
-         "command 40041\nframe\n"  // claw off
-         "command 40041\nframe\n"  // and on again
-         "command 40029\nframe\n"  // rom values
+         "command AccurateValues\nframe\n"  // accurate values
+         "command View2d\nframe\n"          // 2D
+         "command View3d\nframe\n"          // 3D
+         "command Claw\nframe\n"            // claw off
+         "command Claw\nframe\n"            // and on again
+         "command RomValues\nframe\n"       // rom values
          "answer save " +
          Q(out) +
-         "\ncommand 40032\n"
-         "command 40030\n"
-         "command 40020\nframe\n"  // edit level: segment editing
+         "\ncommand SaveTld\n"
+         "command AccurateValues\n"
+         "command EditLevel\nframe\n"  // edit level: segment editing
          "key tap RIGHT\nframe\nkey tap RIGHT\nframe\nkey tap LEFT\nframe\n"
          "key tap Z\nframe\nkey tap PRIOR\nframe\nkey tap SPACE\nframe\n"
          "dump frame " +
          Q(frame) +
          "\n"
-         "command 40020\nframe\n"     // end edit
-         "command 40021\nframe 2\n";  // back to the level select screen
+         "command EditLevel\nframe\n"       // end edit
+         "command SelectLevel\nframe 2\n";  // back to the level select screen
 }
 
 TEST(SpecialDoubles, LoadDrawAndSaveBackUnchanged) {

@@ -95,7 +95,7 @@ TEST(SaveFaults, TargetsThatCannotBeWrittenAreReportedAndLeftAlone) {
   };
   for (const Target& t : targets) {
     SCOPED_TRACE(t.name);
-    ReplayRun run("answer open " + Q(good) + "\ncommand 40001\nanswer save " + Q(t.path) +
+    ReplayRun run("answer open " + Q(good) + "\ncommand LoadRom\nanswer save " + Q(t.path) +
                   "\ncommand " + std::to_string(t.command) + "\n");
     ASSERT_EQ(run.outcome.exit_code, 0) << run.outcome.error;
     ASSERT_FALSE(run.log.empty());
@@ -151,12 +151,12 @@ TEST(SaveFaults, AWriteThatStopsPartWayIsReportedAndKeepsTheOldFile) {
   const fs::path rom_target = dir.Write("target.118", old_rom);
   const fs::path tld_target = dir.Write("target.TLD", old_tld);
   const std::string script = "answer open " + Q(good) +
-                             "\ncommand 40001\n"
+                             "\ncommand LoadRom\n"
                              "answer save " +
                              Q(rom_target) +
-                             "\ncommand 40003\n"
+                             "\ncommand SaveRom\n"
                              "answer save " +
-                             Q(tld_target) + "\ncommand 40032\n";
+                             Q(tld_target) + "\ncommand SaveTld\n";
   // 1024 bytes: the first half of an image reaches the disk, then no more.
   const std::vector<std::string> log = ReplayWithFileSizeLimit(script, 1024);
   const std::vector<std::string> expected = {
@@ -217,15 +217,15 @@ TEST(PermissionFaults, UnreadableFileAndReadOnlyDirectoryAreReported) {
     if (!as_nobody && probe) GTEST_SKIP() << "this user reads files of mode 000";
   }
   const std::string script_text = "answer open " + Q(good) +
-                                  "\ncommand 40001\n"
+                                  "\ncommand LoadRom\n"
                                   "answer open " +
                                   Q(locked) +
-                                  "\ncommand 40001\n"
+                                  "\ncommand LoadRom\n"
                                   "answer save " +
                                   Q(old_file) +
-                                  "\ncommand 40003\n"
+                                  "\ncommand SaveRom\n"
                                   "answer save " +
-                                  Q(new_file) + "\ncommand 40032\n";
+                                  Q(new_file) + "\ncommand SaveTld\n";
   // The script lives in /tmp beside dir, readable by all.
   ScratchDir scripts;
   fs::permissions(scripts.path(), fs::perms::others_read | fs::perms::others_exec,
@@ -371,8 +371,8 @@ TEST(PermissionFaults, ReadOnlyFileInWritableFolderIsNotReplaced) {
   const fs::path good = dir.Write("good.118", MakeRomBytes());
   fs::permissions(good, fs::perms::owner_read | fs::perms::others_read, fs::perm_options::add);
 
-  const std::string script_text =
-      "answer open " + Q(good) + "\ncommand 40001\nanswer save " + Q(target) + "\ncommand 40003\n";
+  const std::string script_text = "answer open " + Q(good) + "\ncommand LoadRom\nanswer save " +
+                                  Q(target) + "\ncommand SaveRom\n";
   const fs::path script = dir.Write("script.txt", Bytes(script_text.begin(), script_text.end()));
   fs::permissions(script, fs::perms::others_read, fs::perm_options::add);
   const fs::path log_path = dir.path() / "log.txt";

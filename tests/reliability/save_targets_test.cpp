@@ -181,8 +181,8 @@ TEST(SaveTargets, TheEditorTellsWhyASaveFailed) {
   const fs::path locked = dir.Write("locked.118", kOld);
   fs::permissions(locked, fs::perms(0444));
   ::testing::internal::CaptureStderr();
-  ReplayRun run("answer open " + Q(good) + "\ncommand 40001\nanswer save " + Q(locked) +
-                "\ncommand 40003\n");
+  ReplayRun run("answer open " + Q(good) + "\ncommand LoadRom\nanswer save " + Q(locked) +
+                "\ncommand SaveRom\n");
   const std::string err = ::testing::internal::GetCapturedStderr();
   const std::string reason = "cannot write " + locked.string() + ": the file is read-only";
   EXPECT_TRUE(run.Logged(CouldNotSave(locked))) << run.LogText();

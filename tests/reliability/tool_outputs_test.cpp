@@ -95,7 +95,7 @@ TEST_F(ToolOutputs, ABadScriptLeavesTheLogFileAlone) {
 }
 
 TEST_F(ToolOutputs, ALogThatNamesTheScriptIsRefusedAndNothingRuns) {
-  const std::string script = "answer open demo.118\ncommand 40001\ndump state state.json\n";
+  const std::string script = "answer open demo.118\ncommand LoadRom\ndump state state.json\n";
   WriteText("s.txt", script);
   fs::create_symlink("s.txt", dir_ / "link.txt");
   for (const std::string log : {"s.txt", "./s.txt", "link.txt"}) {
@@ -110,7 +110,7 @@ TEST_F(ToolOutputs, ALogThatNamesTheScriptIsRefusedAndNothingRuns) {
 
 // The log holds what ran before a replay failed.
 TEST_F(ToolOutputs, TheLogIsWrittenAsTheScriptRuns) {
-  WriteText("s.txt", "answer open demo.118\ncommand 40001\nclose\n");
+  WriteText("s.txt", "answer open demo.118\ncommand LoadRom\nclose\n");
   const ToolRun run = RunTool(dir_, {"replay", "s.txt", "--log", "run.log"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(Text("run.log"),

@@ -71,7 +71,7 @@ class LostWorkTest(PageScriptsMixin, PageHelpers):
                 # Frames run again, the work is as it was and still unsaved.
                 self.let_frames_pass()
                 self.assertEqual(self.d.title, "Wellory : Level 6")
-                self.assertTrue(self.status_line().startswith("demo.118 * |"), self.status_line())
+                self.assertTrue((" | demo.118 * | " in self.status_line()), self.status_line())
                 self.assertIn(name + ": cannot open " + name, self.status_line())
                 self.assertTrue(self.leaving_is_questioned())
                 self.assertEqual(self.d.execute_script(WORK_FOLDER_JS), [])
@@ -87,7 +87,7 @@ class LostWorkTest(PageScriptsMixin, PageHelpers):
         self.assertTrue(self.d.execute_script("return window.pickerAborted === true"))
         self.assertFalse(self.d.execute_script("return window.pickerClosed === true"))
         status = self.status_line()
-        self.assertTrue(status.startswith("demo.118 * |"), status)
+        self.assertIn(" | demo.118 * | ", status)
         self.assertIn("picked.118: cannot write picked.118: The disk is full", status)
         self.assertTrue(self.leaving_is_questioned())
 
@@ -107,11 +107,12 @@ class LostWorkTest(PageScriptsMixin, PageHelpers):
             self.answer_box(answer)
             self.let_frames_pass()
             if replaced:
-                wait_until(lambda: self.status_line().startswith("demo.118 | level select"),
+                wait_until(lambda: self.status_line().startswith("level select") and
+                           " | demo.118 | " in self.status_line(),
                            what="the level grid again")
             else:
                 self.assertEqual(self.d.title, "Wellory : Level 6")
-                self.assertTrue(self.status_line().startswith("demo.118 * |"), self.status_line())
+                self.assertTrue((" | demo.118 * | " in self.status_line()), self.status_line())
         # Without changes nothing is asked.
         self.choose("Help", -1)
         self.let_frames_pass()
@@ -145,8 +146,8 @@ class LostWorkTest(PageScriptsMixin, PageHelpers):
                 self.name_dialog().find_element(By.CSS_SELECTOR, "input").send_keys(typed + Keys.ENTER)
                 saved = os.path.join(self.d.downloads, written)
                 wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 2048, what=written)
-                wait_until(lambda: ("| saved " + written) in self.status_line(), what="saved " + written)
-                self.assertTrue(self.status_line().startswith(written + " | "), self.status_line())
+                wait_until(lambda: (" | %s | saved %s" % (written, written)) in self.status_line(),
+                           what="saved " + written)
         # A name of blanks is asked for again, as a save dialog stays open.
         self.choose("File", SAVE_ROM)
         self.name_dialog().find_element(By.CSS_SELECTOR, "input").send_keys("   " + Keys.ENTER)
@@ -154,7 +155,7 @@ class LostWorkTest(PageScriptsMixin, PageHelpers):
         dialog.find_element(By.XPATH, ".//button[text()='Cancel']").click()
         wait_until(lambda: not self.d.find_elements(By.CSS_SELECTOR, "dialog[open]"), what="no dialog")
         self.let_frames_pass()
-        self.assertTrue(self.status_line().startswith("level.118 | "), self.status_line())
+        self.assertIn(" | level.118 | ", self.status_line())
 
     def name_dialog(self):
         return wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.name-dialog[open]"),

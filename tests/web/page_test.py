@@ -17,7 +17,9 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 from browser import Site, start_chromium, wait_until  # noqa: E402
+from command_names import COMMANDS  # noqa: E402
 
 SITE = None
 TOOL = None
@@ -25,9 +27,13 @@ SCRATCH = None
 DRIVER = None
 SERVER = None
 
-LOAD_ROM, SAVE_ROM, SAVE_TLD, EXIT = 40001, 40003, 40032, 40002
-ROTATE_90, FLIP_VERTICALLY, VIEW_2D, MIRROR_2_AXIS = 40034, 40026, 40023, 40045
-SCALE_POINTS, ANGLE_STEP = 40055, 40051
+# The menu items of the page carry the command numbers.
+LOAD_ROM, LOAD_TLD, SAVE_ROM, SAVE_TLD, EXIT = (
+    COMMANDS[n] for n in ("LoadRom", "LoadTld", "SaveRom", "SaveTld", "Exit"))
+ROTATE_90, FLIP_VERTICALLY, VIEW_2D, VIEW_3D, MIRROR_2_AXIS = (
+    COMMANDS[n] for n in ("Rotate90", "FlipVertically", "View2d", "View3d", "TwoAxisMirror"))
+SCALE_POINTS, ANGLE_STEP, EDIT_LEVEL, TBD, ABOUT = (
+    COMMANDS[n] for n in ("ScalePoints", "AngleStep", "EditLevel", "Tbd", "About"))
 
 # The level select screen's cells: 128 pixels square from (4, 64).
 def cell_centre(level):
@@ -104,12 +110,12 @@ def replay(name, lines):
 
 def open_level_steps(rom, level):
     x, y = cell_centre(level)
-    return ["answer open " + rom, "command %d" % LOAD_ROM, "mouse lup 0 0", "frame 2",
+    return ["answer open " + rom, "command LoadRom", "mouse lup 0 0", "frame 2",
             "mouse move %d %d" % (x, y), "mouse ldown %d %d 1" % (x, y), "frame 3"]
 
 
 # The page's other test modules, run with these and sharing the browser.
-OTHER_MODULES = ["lost_work_test", "offline_test", "a11y_test"]
+OTHER_MODULES = ["lost_work_test", "offline_test", "a11y_test", "layout_test"]
 
 
 def start_shared():
@@ -168,9 +174,18 @@ class PageHelpers(unittest.TestCase):
         self.assertEqual((result["width"], result["height"]), (520, 650))
         self.assertEqual(result["differ"], 0, "first difference (x, y, got rgb, want rgb): %s" % result["first"])
 
+    def css_point(self, x, y):
+        """A frame pixel's middle in CSS pixels over the canvas."""
+        layout = self.d.execute_script("return window.welloryStats.layout || null")
+        k, ratio = (layout["k"], layout["ratio"]) if layout else (1, 1)
+        if not layout or (k == ratio and not layout["left"] and not layout["top"]):
+            return x, y  # one CSS pixel per frame pixel
+        return ((x + 0.5) * k + layout["left"]) / ratio, ((y + 0.5) * k + layout["top"]) / ratio
+
     def click_canvas_at(self, x, y, button="left"):
         canvas = self.canvas()
         size = canvas.size
+        x, y = self.css_point(x, y)
         actions = ActionChains(self.d)
         actions.move_to_element_with_offset(canvas, x - size["width"] / 2, y - size["height"] / 2)
         if button == "left":
@@ -235,7 +250,8 @@ class PageHelpers(unittest.TestCase):
             By.CSS_SELECTOR, 'dialog.template[open][data-dialog="%d"]' % number), what="dialog %d" % number)[0]
 
     def status_line(self):
-        return self.d.find_element(By.ID, "status").get_attribute("textContent")
+        """The whole status line (its tool tip; the two lines show it fitted)."""
+        return self.d.find_element(By.ID, "status").get_attribute("title")
 
     def leaving_is_questioned(self):
         return self.d.execute_script(
@@ -294,7 +310,7 @@ class PageTest(PageHelpers):
 
     def test_menu_command_by_mouse(self):
         folder = replay("flat", open_level_steps(scratch_path("demo.118"), 6) +
-                        ["command %d" % VIEW_2D, "frame 3", "dump frame flat.png"])
+                        ["command View2d", "frame 3", "dump frame flat.png"])
         self.open_page("?demo")
         self.open_level(6)
         self.choose("Display", VIEW_2D)
@@ -303,12 +319,12 @@ class PageTest(PageHelpers):
         # The radio mark moved.
         ActionChains(self.d).click(self.menu_title("Display")).perform()
         self.assertEqual(self.menu_item(VIEW_2D).get_attribute("aria-checked"), "true")
-        self.assertEqual(self.menu_item(40022).get_attribute("aria-checked"), "false")
+        self.assertEqual(self.menu_item(VIEW_3D).get_attribute("aria-checked"), "false")
         ActionChains(self.d).send_keys(Keys.ESCAPE).send_keys(Keys.ESCAPE).perform()
 
     def test_menu_command_by_alt_and_letters(self):
         folder = replay("rotated", open_level_steps(scratch_path("demo.118"), 6) +
-                        ["command %d" % ROTATE_90, "frame 3", "dump frame rotated.png"])
+                        ["command Rotate90", "frame 3", "dump frame rotated.png"])
         self.open_page("?demo")
         self.open_level(6)
         # Alt+T opens Tools, R its Rotate submenu, 9 chooses "&90".
@@ -380,7 +396,7 @@ class PageTest(PageHelpers):
         self.key("up", "x", "KeyX", 88)
         self.let_frames_pass()
         folder = replay("mirrored", open_level_steps(scratch_path("demo.118"), 6) +
-                        ["command %d" % MIRROR_2_AXIS, "frame 3", "dump frame mirrored.png"])
+                        ["command TwoAxisMirror", "frame 3", "dump frame mirrored.png"])
         self.assert_canvas_equals(os.path.join(folder, "mirrored.png"))
 
     def test_a_key_down_through_a_menu_counts_only_after_its_release(self):
@@ -437,12 +453,13 @@ class PageTest(PageHelpers):
 
     def test_the_status_line_says_what_the_replay_says(self):
         folder = replay("status", open_level_steps(scratch_path("demo.118"), 6) +
-                        ["dump state opened.json", "command %d" % ROTATE_90, "frame 2", "dump state turned.json"])
+                        ["dump state opened.json", "command Rotate90", "frame 2", "dump state turned.json"])
         self.open_page("?demo")
         self.open_level(6)
         with open(os.path.join(folder, "opened.json")) as f:
             opened = json.load(f)["status"]
-        self.assertTrue(opened.startswith("demo.118 | level 6 shape 5, "), opened)
+        self.assertTrue(opened.startswith("level 6 shape 5 "), opened)
+        self.assertIn(" | demo.118 | ", opened)
         wait_until(lambda: self.status_line() == opened, what="the status line " + opened)
         self.assertFalse(self.leaving_is_questioned())
         # An edit sets the changed mark, and leaving the page is then questioned.
@@ -450,7 +467,7 @@ class PageTest(PageHelpers):
         self.let_frames_pass()
         with open(os.path.join(folder, "turned.json")) as f:
             turned = json.load(f)["status"]
-        self.assertTrue(turned.startswith("demo.118 * |"), turned)
+        self.assertIn(" | demo.118 * | ", turned)
         wait_until(lambda: self.status_line() == turned, what="the status line " + turned)
         self.assertTrue(self.leaving_is_questioned())
         # The line is as wide as the picture.
@@ -459,18 +476,18 @@ class PageTest(PageHelpers):
     def test_edit_level_becomes_end_edit_in_both_menus(self):
         self.open_page("?demo")
         self.open_level(6)
-        self.choose("Edit", 40020)
+        self.choose("Edit", EDIT_LEVEL)
         self.let_frames_pass()
         ActionChains(self.d).click(self.menu_title("Edit")).perform()
-        self.assertEqual(self.menu_item(40020).get_attribute("data-text"), "End Edit")
+        self.assertEqual(self.menu_item(EDIT_LEVEL).get_attribute("data-text"), "End Edit")
         ActionChains(self.d).send_keys(Keys.ESCAPE).send_keys(Keys.ESCAPE).perform()
         wait_until(lambda: not self.d.find_elements(By.CSS_SELECTOR, ".menu-popup"), what="the menu to close")
         self.click_canvas_at(300, 200, button="right")
         wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, ".menu-popup"), what="the context menu")
-        self.assertEqual(self.menu_item(40020).get_attribute("data-text"), "End Edit")
-        ActionChains(self.d).move_to_element(self.menu_item(40020)).click().perform()
+        self.assertEqual(self.menu_item(EDIT_LEVEL).get_attribute("data-text"), "End Edit")
+        ActionChains(self.d).move_to_element(self.menu_item(EDIT_LEVEL)).click().perform()
         self.let_frames_pass()
-        self.assertIn("level 6 shape 5, ", self.status_line())
+        self.assertTrue(self.status_line().startswith("level 6 shape 5 "), self.status_line())
         self.assertNotIn("segment", self.status_line())
 
     def test_grayed_items_do_nothing(self):
@@ -487,7 +504,7 @@ class PageTest(PageHelpers):
 
     def test_parameter_dialog_filled_and_confirmed(self):
         folder = replay("scaled", open_level_steps(scratch_path("demo.118"), 6) +
-                        ['answer dialog set 1000 "50" click 1001', "command %d" % SCALE_POINTS,
+                        ['answer dialog set 1000 "50" click 1001', "command ScalePoints",
                          "frame 3", "dump frame scaled.png"])
         self.open_page("?demo")
         self.open_level(6)
@@ -548,8 +565,8 @@ class PageTest(PageHelpers):
     def test_load_through_the_file_input_and_save_by_download(self):
         rom = scratch_path("demo.118")
         folder = replay("saved", open_level_steps(rom, 6) +
-                        ["command %d" % ROTATE_90, "frame 2", "answer save saved.118",
-                         "command %d" % SAVE_ROM, "frame"])
+                        ["command Rotate90", "frame 2", "answer save saved.118",
+                         "command SaveRom", "frame"])
         # The download path: a browser without a save dialog of its own.
         self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                {"source": "delete Window.prototype.showSaveFilePicker; delete window.showSaveFilePicker;"})
@@ -576,8 +593,7 @@ class PageTest(PageHelpers):
             wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 2048, what="the download")
             with open(saved, "rb") as got, open(os.path.join(folder, "saved.118"), "rb") as want:
                 self.assertEqual(got.read(), want.read())
-            self.assertTrue(self.status_line().startswith("saved.118 | "), self.status_line())
-            self.assertIn("| saved saved.118", self.status_line())
+            self.assertIn(" | saved.118 | saved saved.118 | ", self.status_line())
             self.assertFalse(self.leaving_is_questioned())
         finally:
             self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
@@ -593,8 +609,8 @@ class PageTest(PageHelpers):
         };"""
         script = self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": stub})
         try:
-            folder = replay("picked", ["answer open " + scratch_path("demo.118"), "command %d" % LOAD_ROM,
-                                       "frame 2", "answer save picked.TLD", "command %d" % SAVE_TLD, "frame"])
+            folder = replay("picked", ["answer open " + scratch_path("demo.118"), "command LoadRom",
+                                       "frame 2", "answer save picked.TLD", "command SaveTld", "frame"])
             self.open_page()
             self.load_rom_through_the_input(scratch_path("demo.118"))
             wait_until(lambda: self.d.title.startswith("Wellory : Level"), what="the level grid")
@@ -617,11 +633,12 @@ class PageTest(PageHelpers):
                                {"source": "delete Window.prototype.showSaveFilePicker; delete window.showSaveFilePicker;"})
         try:
             self.open_page()
-            self.load_rom_through_the_input(scratch_path("Ελληνικά €.TLD"), command=40031, accept=".TLD")
+            self.load_rom_through_the_input(scratch_path("Ελληνικά €.TLD"), command=LOAD_TLD, accept=".TLD")
             wait_until(lambda: self.d.title.startswith("Wellory : Level"), what="the level grid")
             self.let_frames_pass()
             self.assert_canvas_equals(scratch_path("grid.png"), mask=cell_rect(1))
-            self.assertTrue(self.status_line().startswith("Ελληνικά €.TLD | level select"), self.status_line())
+            self.assertTrue(self.status_line().startswith("level select"), self.status_line())
+            self.assertIn(" | Ελληνικά €.TLD | ", self.status_line())
             self.choose("File", SAVE_TLD)
             dialog = wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.name-dialog[open]"),
                                 what="the name dialog")[0]
@@ -643,8 +660,8 @@ class PageTest(PageHelpers):
         self.d.execute_script("return new Promise((r) => setTimeout(r, 150))")
         self.assertEqual(self.frames(), frames)  # a menu loop: no frames
         ActionChains(self.d).send_keys("h").perform()
-        self.assertTrue(self.menu_item(40059).is_displayed())
-        self.assertEqual(self.menu_item(40058).get_attribute("aria-disabled"), "true")
+        self.assertTrue(self.menu_item(ABOUT).is_displayed())
+        self.assertEqual(self.menu_item(TBD).get_attribute("aria-disabled"), "true")
         ActionChains(self.d).send_keys(Keys.ESCAPE).send_keys(Keys.ESCAPE).perform()
         wait_until(lambda: not self.d.find_elements(By.CSS_SELECTOR, ".menu-title.active"), what="the bar to let go")
         self.let_frames_pass()
@@ -653,7 +670,7 @@ class PageTest(PageHelpers):
         bad = scratch_path("short.118")
         with open(bad, "wb") as f:
             f.write(b"\x3b\x01\xce\x3c not a whole image")
-        folder = replay("refused", ["answer open " + bad, "command %d" % LOAD_ROM, "frame", "dump state refused.json"])
+        folder = replay("refused", ["answer open " + bad, "command LoadRom", "frame", "dump state refused.json"])
         with open(os.path.join(folder, "refused.json")) as f:
             status = json.load(f)["status"]
         self.assertIn("short.118: ", status)

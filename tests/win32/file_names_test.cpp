@@ -160,15 +160,17 @@ void TestUnicodeFileNames(Checker& c) {
     OpenFileByPath(opening.editor, utf8);
     CHECK(c, opening.editor.mode == EditorMode::LevelSelect, what + ": opened by its name");
 
-    // A file that is gone is reported by its whole name.
     DeleteFileW(path.c_str());
     Session missing;
     missing.platform.name = path;
     LoadRomFile(missing.editor);
+    // A file that is gone is reported by its whole name, and why on a second line.
+    const std::string first_line = "Could not open \"" + utf8 + "\"\n";
     CHECK(c,
           missing.platform.boxes.size() == 1 &&
-              missing.platform.boxes.front() == "Could not open \"" + utf8 + "\"",
-          what + ": a missing file is named in the warning");
+              missing.platform.boxes.front().rfind(first_line, 0) == 0 &&
+              missing.platform.boxes.front().size() > first_line.size(),
+          what + ": a missing file is named in the warning, the reason after it");
   }
   CHECK(c, RemoveDirectoryW(folder.c_str()) != 0, "the scratch folder is left empty");
 

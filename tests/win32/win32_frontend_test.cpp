@@ -387,8 +387,10 @@ void TestWindowSizing(Checker& c) {
           "WM_SIZING returns TRUE");
     SetWindowPos(window, nullptr, adjusted.left, adjusted.top, adjusted.right - adjusted.left,
                  adjusted.bottom - adjusted.top, SWP_NOZORDER);
+    // The picture: the client area above the status bar.
     RECT client{};
     GetClientRect(window, &client);
+    client.bottom -= StatusBarHeight(app->platform.status_bar());
     const bool height_driven = drag.edge == WMSZ_TOP || drag.edge == WMSZ_BOTTOM;
     const std::string at = "drag " + std::to_string(drag.edge) + ": client " +
                            std::to_string(client.right) + "x" + std::to_string(client.bottom);
@@ -408,9 +410,8 @@ void TestWindowSizing(Checker& c) {
           at + " vertical anchor");
   }
   // The longest drags end at the full frame.
-  RECT client{};
-  GetClientRect(window, &client);
-  CHECK(c, client.right == 520 && client.bottom == 650, "a long drag stops at 520x650");
+  const ClientSize picture = app->platform.PictureArea();
+  CHECK(c, picture.width == 520 && picture.height == 650, "a long drag stops at 520x650");
   DestroyMainWindowForTest(window);
 }
 
@@ -426,29 +427,27 @@ void TestStartedWindowShowsTheModel(Checker& c) {
   CompareMenus(c, ReadMenu(app->platform.popup_menu()), app->editor.popup_menu, "started popup");
   // Client size for the screen's scale.
   const ClientSize want = ClientSizeForScale(app->editor.window_scale);
-  RECT rect{};
-  GetClientRect(window, &rect);
-  CHECK(c, rect.right == want.width && rect.bottom == want.height, "started client size");
+  ClientSize picture = app->platform.PictureArea();
+  CHECK(c, picture.width == want.width && picture.height == want.height, "started client size");
 
   // WM_SIZE goes through the scale rule; a minimised window keeps its scale
   // (its client width of 0 would otherwise collapse the restored window).
   SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(260, 300));
-  GetClientRect(window, &rect);
+  picture = app->platform.PictureArea();
   CHECK(c, app->editor.window_scale == 0.5, "WM_SIZE 260 gives scale 0.5");
-  CHECK(c, rect.right == 260 && rect.bottom == 325,
-        "WM_SIZE 260 gives a client of " + std::to_string(rect.right) + "x" +
-            std::to_string(rect.bottom));
+  CHECK(c, picture.width == 260 && picture.height == 325,
+        "WM_SIZE 260 gives a client of " + std::to_string(picture.width) + "x" +
+            std::to_string(picture.height));
   SendMessageA(window, WM_SIZE, SIZE_MINIMIZED, 0);
   CHECK(c, app->editor.window_scale == 0.5, "a minimised window keeps its scale");
 
   // Below the platform's smallest window, and maximised: the window ends at
   // a client size that matches the scale it ends with.
   auto consistent = [&](const std::string& what) {
-    RECT now{};
-    GetClientRect(window, &now);
+    const ClientSize now = app->platform.PictureArea();
     const ClientSize want_now = ClientSizeForScale(app->editor.window_scale);
-    CHECK(c, now.right == want_now.width && now.bottom == want_now.height,
-          what + ": client " + std::to_string(now.right) + "x" + std::to_string(now.bottom) +
+    CHECK(c, now.width == want_now.width && now.height == want_now.height,
+          what + ": client " + std::to_string(now.width) + "x" + std::to_string(now.height) +
               " at scale " + std::to_string(app->editor.window_scale));
   };
   for (int width : {0, 20}) {
@@ -604,6 +603,14 @@ int main() {
       {"UnicodeFileNames", TestUnicodeFileNames},
       {"KeysFromMessages", TestKeysFromMessages},
       {"PostedCommandsNeedAnEnabledItem", TestPostedCommandsNeedAnEnabledItem},
+      {"DropsWaitForModals", TestDropsWaitForModals},
+      {"DialogFolders", TestDialogFolders},
+      {"FullwidthDigitIsNoNumber", TestFullwidthDigitIsNoNumber},
+      {"LongAngleStepAsOnLinux", TestLongAngleStepAsOnLinux},
+      {"SizedWithoutWmSizing", TestSizedWithoutWmSizing},
+      {"StatusBarShowsTheCoreText", TestStatusBarShowsTheCoreText},
+      {"PixelScale", TestPixelScale},
+      {"WarningBoxesGiveTheReason", TestWarningBoxesGiveTheReason},
   };
   int passed = 0;
   int failed = 0;

@@ -49,5 +49,14 @@ void TestUnicodeFileNames(Checker& c);
 // Keys from keyboard messages, and posted commands (key_messages_test.cpp).
 void TestKeysFromMessages(Checker& c);
 void TestPostedCommandsNeedAnEnabledItem(Checker& c);
+// At par with the other desktop editor (desktop_parity_test.cpp).
+void TestDropsWaitForModals(Checker& c);
+void TestDialogFolders(Checker& c);
+void TestFullwidthDigitIsNoNumber(Checker& c);
+void TestLongAngleStepAsOnLinux(Checker& c);
+void TestSizedWithoutWmSizing(Checker& c);
+void TestStatusBarShowsTheCoreText(Checker& c);
+void TestPixelScale(Checker& c);
+void TestWarningBoxesGiveTheReason(Checker& c);
 
 }  // namespace wellory

@@ -67,11 +67,21 @@ def check_drag(desktop, editor, scratch):
             fail("after the %s drag the picture area is %dx%d, not %dx%d" % (edge, w, picture, w, want))
         render = editor.render(rom, 6, os.path.join(scratch, edge + "-render.png"), scale=w / 520.0)
         editor.shows(render.crop((0, 0, w, picture)), edge + "-picture.png")
-    x, y, w, _ = editor.area()
+    # Maximised (a double click on the title): the window keeps the screen,
+    # the picture is the largest that fits, at its top left; a second double
+    # click gives back the size from before.
+    before = editor.area()
+    x, y, w, _ = before
     desktop.click(x + w // 2, y - 8, repeat=2)
     _, _, w, h = settled_area(editor)
-    if (w, h - editor.bar - editor.below) != (FRAME_WIDTH, FRAME_HEIGHT):
-        fail("maximised, the picture area is %dx%d" % (w, h - editor.bar - editor.below))
+    if w <= FRAME_WIDTH or h - editor.bar - editor.below <= FRAME_HEIGHT:
+        fail("maximised, the window's area is %dx%d" % (w, h))
+    render = editor.render(rom, 6, os.path.join(scratch, "maximised-render.png"))
+    editor.shows(render, "maximised-picture.png")
+    x, y, w, _ = editor.area()
+    desktop.click(x + w // 2, y - 8, repeat=2)
+    if settled_area(editor) != before:
+        fail("restored, the window is at %s, not %s as before" % (editor.area(), before))
     editor.exit_through_the_menu()
 
 
@@ -152,7 +162,7 @@ def replay_from_level_6(editor, rom, scratch, name, lines):
     picture = os.path.join(scratch, name + "-replay.png")
     script = os.path.join(scratch, name + ".replay")
     with open(script, "w") as out:
-        out.write('answer open "%s"\ncommand 40001\nmouse lup 0 0\nframe\n' % rom)
+        out.write('answer open "%s"\ncommand LoadRom\nmouse lup 0 0\nframe\n' % rom)
         out.write("mouse move 196 256\nmouse ldown 196 256\nframe\nmouse lup 196 256\nframe\n")
         out.write("\n".join(lines + ["dump frame " + picture]) + "\n")
     subprocess.run([editor.tool, "replay", script], check=True, stdout=subprocess.DEVNULL)
@@ -182,12 +192,12 @@ def check_keys(desktop, editor, scratch):
     desktop.alt("t", "k", opened=editor.menus_open)
     wait_until(lambda: editor.menus_open(2), what="the Kaleidoscope menu")
     desktop.hold("x", 0.2)
-    editor.shows(replay_from_level_6(editor, rom, scratch, "mirror", ["command 40045", "frame 2"]),
+    editor.shows(replay_from_level_6(editor, rom, scratch, "mirror", ["command TwoAxisMirror", "frame 2"]),
                  "mirror-picture.png")
     # Z held past the keyboard's auto-repeat delay (250 ms) turns it once.
     desktop.hold("z", 1.0)
     turned = replay_from_level_6(editor, rom, scratch, "turn", [
-        "command 40045", "frame 2", "key down Z", "frame", "key up Z", "frame 2"])
+        "command TwoAxisMirror", "frame 2", "key down Z", "frame", "key up Z", "frame 2"])
     editor.shows(turned, "turn-picture.png")
     # An arrow held for a second moves the shape once in every frame run
     # while it was down: the editor's own frame count, read every 20 ms

@@ -109,11 +109,23 @@ class WineEditor:
         self.window = wait_until(lambda: self.desktop.window(r"^Wellory( : Level [0-9]+)?$"),
                                  timeout=40, what="a Wellory window")
         # The X window holds the whole window with the frame Wine draws; the
-        # client area has equal side and bottom borders.
+        # client area has equal side and bottom borders, and the status bar
+        # at its bottom, under the picture (whose last rows are black).
         x, y, w, h = wait_until(lambda: self.complete_geometry(), what="the window's frame")
         border = (w - WIDTH) // 2
-        self.client = (x + border, y + h - HEIGHT - border, WIDTH, HEIGHT)
+        bottom = wait_until(lambda: self.picture_bottom(x, y, w, h, border),
+                            what="the status bar under the picture")
+        self.client = (x + border, y + bottom - HEIGHT, WIDTH, HEIGHT)
         self.log("window %dx%d at %d,%d; client at %d,%d" % (w, h, x, y, *self.client[:2]))
+
+    def picture_bottom(self, x, y, w, h, border):
+        """The row under the picture, from the window's top: the first row,
+        going up from the bottom border through the status bar, that is black."""
+        shot = self.desktop.screenshot(box=(x, y, w, h))
+        for row in range(h - border - 1, h - border - 80, -1):
+            if shot.getpixel((border + 2, row)) == (0, 0, 0):
+                return row + 1 if row + 1 < h - border else None
+        return None
 
     def complete_geometry(self):
         geometry = self.desktop.geometry(self.window)
@@ -218,10 +230,10 @@ def reference_frames(editor):
     """What the keys must give, from the headless editor: level 6 opened as
     above, then each command or key alone; right-N after N frames of Right."""
     rom = os.path.join(editor.run_dir, editor.rom)
-    editor.prefix = ['answer open "%s"' % rom, "command 40001", "frame", "mouse move 196 256",
+    editor.prefix = ['answer open "%s"' % rom, "command LoadRom", "frame", "mouse move 196 256",
                      "mouse ldown 196 256", "frame", "mouse lup 196 256", "frame",
                      "mouse ldown 196 256", "frame", "mouse lup 196 256", "frame 3",
-                     "command 40045", "frame 2", "dump frame %s/mirror.png" % editor.refs,
+                     "command TwoAxisMirror", "frame 2", "dump frame %s/mirror.png" % editor.refs,
                      "key down Z", "frame", "key up Z", "frame 2",
                      "dump frame %s/turned.png" % editor.refs, "key down RIGHT"]
     lines = list(editor.prefix)
@@ -277,7 +289,7 @@ def check_save(editor, moves):
     wait_until(lambda: os.path.exists(path), what="a file named " + saved)
     expected = os.path.join(editor.refs, "saved.118")
     editor.replay("save", editor.prefix + ["frame %d" % moves, "key up RIGHT",
-                                            "answer save " + expected, "command 40003"])
+                                            "answer save " + expected, "command SaveRom"])
     # The file is complete once the dialog has gone and the write is over.
     wait_until(lambda: open(path, "rb").read() == open(expected, "rb").read(),
                what=saved + " to hold exactly the image")

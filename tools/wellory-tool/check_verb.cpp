@@ -147,6 +147,7 @@ void AddFixVerb(CLI::App& app, int& exit_code) {
       "fix",
       "Recompute the derived tables as a save does and write the file (in place, safely, "
       "unless --out is given)");
+  sub->footer(kSaveHelp);
   sub->add_option("FILE", opt->file, "ROM 118 image or TLD file")->required();
   sub->add_option("--out", opt->out, "write here instead of over FILE (same kind)");
   sub->callback([opt, &exit_code] { exit_code = RunFix(*opt); });

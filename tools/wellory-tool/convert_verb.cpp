@@ -47,7 +47,8 @@ int RunConvert(const ConvertOptions& opt) {
     result = in;
   }
   UpdateDerivedTables(result.image.tables);
-  return WriteFileOrReport(opt.out, FileBytes(result, out_kind)) ? kExitOk : kExitBad;
+  return WriteFileOrReport(opt.out, FileBytes(result, out_kind), {opt.in, opt.base}) ? kExitOk
+                                                                                     : kExitBad;
 }
 
 }  // namespace
@@ -59,6 +60,7 @@ void AddConvertVerb(CLI::App& app, int& exit_code) {
       "Convert a ROM 118 image to a TLD file (working coordinates from the bytes) or a TLD file "
       "to a ROM 118 image (the rest of the image from --base); derived tables are recomputed as "
       "a save does");
+  sub->footer(kSaveHelp);
   sub->add_option("IN", opt->in, "ROM 118 image or TLD file")->required();
   sub->add_option("OUT", opt->out, "file to write; its kind follows .118 / .TLD or --to")
       ->required();

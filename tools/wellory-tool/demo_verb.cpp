@@ -17,6 +17,7 @@ void AddDemoVerb(CLI::App& app, int& exit_code) {
       "demo",
       "Write a demo ROM 118 image with sixteen shapes of Wellory's own design (everything "
       "outside the shape tables is zero but the signature)");
+  sub->footer(kSaveHelp);
   sub->add_option("OUT", *out, "the ROM 118 file to write")->required();
   sub->callback([out, &exit_code] {
     const LevelData data = MakeDemoLevels();

@@ -29,7 +29,7 @@ int RunExport(const ExportOptions& opt) {
     return kExitOk;
   }
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  return WriteFileOrReport(opt.out, bytes) ? kExitOk : kExitBad;
+  return WriteFileOrReport(opt.out, bytes, {opt.file}) ? kExitOk : kExitBad;
 }
 
 struct ImportOptions {
@@ -67,7 +67,8 @@ int RunImport(const ImportOptions& opt) {
     ToolError(opt.in + ": " + error);
     return kExitBad;
   }
-  return WriteFileOrReport(opt.out, FileBytes(data, out_kind)) ? kExitOk : kExitBad;
+  return WriteFileOrReport(opt.out, FileBytes(data, out_kind), {opt.in, opt.base}) ? kExitOk
+                                                                                   : kExitBad;
 }
 
 }  // namespace
@@ -78,6 +79,7 @@ void AddExportVerb(CLI::App& app, int& exit_code) {
       "export",
       "Write the levels and shapes of a ROM 118 image or TLD file as readable JSON "
       "(to stdout, or --out)");
+  sub->footer(kSaveHelp);
   sub->add_option("FILE", opt->file, "ROM 118 image or TLD file")->required();
   sub->add_option("--out", opt->out, "JSON file to write instead of stdout");
   sub->callback([opt, &exit_code] { exit_code = RunExport(*opt); });
@@ -89,6 +91,7 @@ void AddImportVerb(CLI::App& app, int& exit_code) {
       "import",
       "Build a ROM 118 image (needs --base) or TLD file from the JSON form that export "
       "writes; every field is checked");
+  sub->footer(kSaveHelp);
   sub->add_option("IN", opt->in, "JSON file as written by export (at most 64 MiB)")->required();
   sub->add_option("--out", opt->out, "file to write; its kind follows .118 / .TLD or --to")
       ->required();

@@ -31,7 +31,9 @@ int RunPatch(const PatchOptions& opt) {
   std::vector<std::uint8_t> original, modified;
   if (!LoadRomBytes(opt.original, original) || !LoadRomBytes(opt.modified, modified))
     return kExitBad;
-  return WriteFileOrReport(opt.out, MakeIps(original, modified)) ? kExitOk : kExitBad;
+  return WriteFileOrReport(opt.out, MakeIps(original, modified), {opt.original, opt.modified})
+             ? kExitOk
+             : kExitBad;
 }
 
 struct ApplyOptions {
@@ -57,7 +59,7 @@ int RunApply(const ApplyOptions& opt) {
     ToolError("the patched image is not a valid ROM 118 image: " + DescribeReadError(r));
     return kExitBad;
   }
-  return WriteFileOrReport(opt.out, image) ? kExitOk : kExitBad;
+  return WriteFileOrReport(opt.out, image, {opt.original, opt.patch}) ? kExitOk : kExitBad;
 }
 
 }  // namespace
@@ -66,6 +68,7 @@ void AddPatchVerb(CLI::App& app, int& exit_code) {
   auto opt = std::make_shared<PatchOptions>();
   CLI::App* sub =
       app.add_subcommand("patch", "Write the IPS patch that turns one ROM 118 image into another");
+  sub->footer(kSaveHelp);
   sub->add_option("ORIGINAL", opt->original, "the ROM 118 image before")->required();
   sub->add_option("MODIFIED", opt->modified, "the ROM 118 image after")->required();
   sub->add_option("--out", opt->out, "the IPS patch to write")->required();
@@ -78,6 +81,7 @@ void AddApplyVerb(CLI::App& app, int& exit_code) {
       "apply",
       "Apply an IPS patch to a ROM 118 image; a malformed patch, or one that reaches "
       "outside the image, is refused");
+  sub->footer(kSaveHelp);
   sub->add_option("ORIGINAL", opt->original, "the ROM 118 image to patch")->required();
   sub->add_option("PATCH", opt->patch, "the IPS patch (at most 16 MiB)")->required();
   sub->add_option("--out", opt->out, "the patched ROM 118 image to write")->required();

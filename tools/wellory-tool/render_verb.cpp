@@ -2,6 +2,8 @@
 // written as PGM (colour indices) or PNG (through the palette).
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "core/editor.h"
 #include "core/frame_buffer.h"
+#include "data/display_text.h"
 #include "display/level_select.h"
 #include "display/shape_view.h"
 #include "edit/attract_controls.h"
@@ -130,8 +133,11 @@ std::string SvgOfLines(const FrameBuffer& frame, const std::vector<DrawnLine>& l
   return out;
 }
 
-// Draws view from the loaded data and writes it as PGM, PNG or SVG.
-bool DrawAndWrite(const LevelData& data, const RenderView& view, const std::filesystem::path& out) {
+// Draws view from the loaded data and writes it as PGM, PNG or SVG; an out
+// that is the input is refused.
+bool DrawAndWrite(const LevelData& data, const RenderView& view, const std::filesystem::path& out,
+                  const std::filesystem::path& input) {
+  if (OutputIsAnInputOrReport(out, {input})) return false;
   HeadlessPlatform platform;
   Editor editor(platform);
   editor.data = data;
@@ -150,6 +156,82 @@ bool DrawAndWrite(const LevelData& data, const RenderView& view, const std::file
     return false;
   }
   return true;
+}
+
+// Writes every level and the grid into dir, all or nothing: the pictures go
+// into a new folder beside dir, which then becomes dir (or, when dir
+// exists, gives it its files). On failure what this run made is removed.
+bool WriteAllPictures(const LevelData& data, const RenderView& view,
+                      const std::filesystem::path& dir, const std::filesystem::path& input) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const bool existed = fs::is_directory(dir, ec);
+  if (!existed && fs::exists(fs::symlink_status(dir, ec))) {
+    ToolError("--all needs a directory: " + DisplayText(dir.string()) + " is a file");
+    return false;
+  }
+  // The missing folders above dir, outermost first, made now and removed
+  // again if the pictures cannot all be written.
+  fs::path absolute = fs::absolute(dir, ec).lexically_normal();
+  if (absolute.filename().empty()) absolute = absolute.parent_path();
+  std::vector<fs::path> made;
+  for (fs::path p = absolute.parent_path(); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    made.insert(made.begin(), p);
+    if (p == p.parent_path()) break;
+  }
+  const auto undo = [&] {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove(*it, ec);
+  };
+  for (const fs::path& p : made) {
+    if (!fs::create_directory(p, ec) && ec) {
+      ToolError("--all: cannot make " + DisplayText(p.string()) + ": " + ec.message());
+      undo();
+      return false;
+    }
+  }
+  const fs::path staging =
+      absolute.parent_path() /
+      ("." + absolute.filename().string() + ".wellory-" + std::to_string(::getpid()) + "-pictures");
+  fs::remove_all(staging, ec);
+  if (!fs::create_directory(staging, ec)) {
+    ToolError("--all: cannot make " + DisplayText(dir.string()) + ": " + ec.message());
+    undo();
+    return false;
+  }
+  std::vector<std::string> names;
+  for (int level = 0; level < kLevelCount; ++level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level-%02d.png", level + 1);
+    names.push_back(name);
+  }
+  names.push_back("grid.png");
+  bool ok = true;
+  for (std::size_t i = 0; ok && i < names.size(); ++i) {
+    RenderView one = view;
+    one.what = i < kLevelCount ? RenderView::What::Level : RenderView::What::Grid;
+    if (i < kLevelCount) one.level = static_cast<int>(i);
+    ok = (!existed || !OutputIsAnInputOrReport(dir / names[i], {input})) &&
+         DrawAndWrite(data, one, staging / names[i], input);
+  }
+  if (ok && !existed) {
+    fs::rename(staging, dir, ec);
+    if (ec) {
+      ToolError("--all: cannot make " + DisplayText(dir.string()) + ": " + ec.message());
+      ok = false;
+    }
+  } else if (ok) {
+    for (const std::string& name : names) {
+      fs::rename(staging / name, dir / name, ec);
+      if (ec) {
+        ToolError("cannot write " + DisplayText((dir / name).string()) + ": " + ec.message());
+        ok = false;
+        break;
+      }
+    }
+  }
+  fs::remove_all(staging, ec);
+  if (!ok) undo();
+  return ok;
 }
 
 int RunRender(const RenderOptions& opt, const CLI::App& sub) {
@@ -186,30 +268,12 @@ int RunRender(const RenderOptions& opt, const CLI::App& sub) {
       ToolError("cannot tell the picture format of " + opt.out + " (use .pgm, .png or .svg)");
       return kExitBad;
     }
-  } else {
-    std::error_code ec;
-    std::filesystem::create_directories(opt.all, ec);
-    if (!std::filesystem::is_directory(opt.all, ec)) {
-      ToolError("--all needs a directory: cannot make " + opt.all);
-      return kExitBad;
-    }
   }
   LevelData data;
   FileKind kind{};
   if (!LoadLevelFileOrReport(opt.file, data, kind)) return kExitBad;
-  if (!opt.out.empty()) return DrawAndWrite(data, view, opt.out) ? kExitOk : kExitBad;
-
-  for (int level = 0; level < kLevelCount; ++level) {
-    RenderView one = view;
-    one.what = RenderView::What::Level;
-    one.level = level;
-    char name[32];
-    std::snprintf(name, sizeof name, "level-%02d.png", level + 1);
-    if (!DrawAndWrite(data, one, std::filesystem::path(opt.all) / name)) return kExitBad;
-  }
-  RenderView grid = view;
-  grid.what = RenderView::What::Grid;
-  return DrawAndWrite(data, grid, std::filesystem::path(opt.all) / "grid.png") ? kExitOk : kExitBad;
+  if (!opt.out.empty()) return DrawAndWrite(data, view, opt.out, opt.file) ? kExitOk : kExitBad;
+  return WriteAllPictures(data, view, opt.all, opt.file) ? kExitOk : kExitBad;
 }
 
 }  // namespace
@@ -221,12 +285,15 @@ void AddRenderVerb(CLI::App& app, int& exit_code) {
       "Draw one frame exactly as the editor draws it: a level's shape view (default "
       "level 1), the level select grid, or a frame of the start-up animation; or with --all, "
       "every level and the grid as PNG files");
+  sub->footer(kSaveHelp);
   sub->add_option("FILE", opt->file, "ROM 118 image or TLD file")->required();
   auto* out = sub->add_option("--out", opt->out,
                               "picture to write: .pgm (colour indices), .png (through the "
                               "palette) or .svg (the frame's lines as a vector drawing)");
-  auto* all = sub->add_option("--all", opt->all,
-                              "directory to write level-01.png .. level-16.png and grid.png into");
+  auto* all =
+      sub->add_option("--all", opt->all,
+                      "directory to write level-01.png .. level-16.png and grid.png into (made if "
+                      "missing; all or nothing)");
   out->excludes(all);
   auto* level = sub->add_option("--level", opt->level, "level 1..16 in the shape view")
                     ->check(CLI::Range(1, 16));

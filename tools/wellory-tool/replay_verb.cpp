@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "data/display_text.h"
 #include "fd_output.h"
 #include "platform/headless/replay.h"
 #include "tool_common.h"
@@ -54,10 +55,10 @@ int RunReplayVerb(const ReplayArgs& args) {
   std::vector<std::uint8_t> bytes;
   if (!ReadInputOrReport(args.script, kLargestScript, bytes, "replay: ")) return kExitBad;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  ReplayScript script;
   std::string error;
-  if (!ReadReplayScript(text, script, error)) {
-    ToolError("replay: " + args.script + ": " + error);
+  if (!ForEachReplayLine(
+          text, [](ReplayLine&) { return true; }, error)) {
+    ToolError("replay: " + DisplayText(args.script) + ": " + error);
     return kReplayBadScript;
   }
 
@@ -74,11 +75,14 @@ int RunReplayVerb(const ReplayArgs& args) {
 
   HeadlessPlatform platform;
   Editor editor(platform);
-  const ReplayOutcome outcome =
-      RunReplay(script, platform, editor, [&out](const std::string& line) { out << line << '\n'; });
+  std::vector<std::filesystem::path> own_files = {args.script};
+  if (!args.log.empty()) own_files.push_back(args.log);
+  const ReplayOutcome outcome = RunReplayText(
+      text, platform, editor, [&out](const std::string& line) { out << line << '\n'; }, own_files);
   out.flush();
   int exit_code = outcome.exit_code;
-  if (outcome.exit_code != kReplayOk) ToolError("replay: " + args.script + ": " + outcome.error);
+  if (outcome.exit_code != kReplayOk)
+    ToolError("replay: " + DisplayText(args.script) + ": " + outcome.error);
   if (log.buffer) {
     int err = log.buffer->error();
     if (::close(log.fd) != 0 && err == 0) err = errno;
@@ -101,8 +105,13 @@ void AddReplayVerb(CLI::App& app, int& exit_code) {
       "Run the editor from a script (frames, keys, mouse, commands, answers to dialogs, dumps) "
       "and log every message box, file dialog, dialog, context menu and title it shows. Exit "
       "0 at the end of the script or when the window closes, 1 when the script left something "
-      "unanswered, a dump failed or the log could not be written, 2 for a bad script line "
-      "(nothing runs then).");
+      "unanswered, left an answer nothing asked for, a dump failed or the log could not be "
+      "written, 2 for a bad script line (nothing runs then). All frame lines of a script "
+      "together run at most " +
+          std::to_string(kReplayMaxFrames) +
+          " frames; a script asking for more is refused before it "
+          "runs, naming the line where the total passes the limit. A dump or a save answer never "
+          "writes over the script or the log.");
   sub->add_option("SCRIPT", args->script, "the replay script (at most 16 MiB)")->required();
   sub->add_option("--log", args->log,
                   "write the log here instead of to stdout (opened once the whole script has "

@@ -4,12 +4,15 @@
 #include <cctype>
 #include <iostream>
 
+#include "data/display_text.h"
+
 namespace wellory::tool {
 
 void ToolError(const std::string& message) {
-  std::string line = message;
-  std::replace(line.begin(), line.end(), '\n', ' ');
-  std::cerr << "wellory-tool: " << line << "\n";
+  // Names and script text in the message reach the terminal escaped, and the
+  // line stays a line: long names are cut where they are put in, and the
+  // whole is held to a few of them.
+  std::cerr << "wellory-tool: " << DisplayText(message, kToolErrorMaxChars) << "\n";
 }
 
 bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, FileKind& kind) {
@@ -41,7 +44,21 @@ bool ReadInputOrReport(const std::string& path, std::size_t limit, std::vector<s
   return true;
 }
 
-bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+bool OutputIsAnInputOrReport(const std::filesystem::path& out,
+                             std::initializer_list<std::filesystem::path> inputs) {
+  for (const std::filesystem::path& input : inputs) {
+    std::error_code ec;
+    if (input.empty() || !std::filesystem::equivalent(out, input, ec) || ec) continue;
+    ToolError("cannot write " + DisplayText(out.string()) + ": it is the input " +
+              DisplayText(input.string()));
+    return true;
+  }
+  return false;
+}
+
+bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                       std::initializer_list<std::filesystem::path> inputs) {
+  if (OutputIsAnInputOrReport(path, inputs)) return false;
   std::string error;
   if (SafeWriteFile(path, bytes, error)) return true;
   ToolError(error);

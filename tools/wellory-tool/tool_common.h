@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitNo = 1;   // a verb's negative answer
 inline constexpr int kExitBad = 2;  // usage error, invalid file, failed write
 
-// Prints "wellory-tool: message" as one line on stderr.
+// Prints "wellory-tool: message" as one line on stderr, control characters
+// escaped and cut to kToolErrorMaxChars with "…".
+inline constexpr std::size_t kToolErrorMaxChars = 1000;
 void ToolError(const std::string& message);
 
 // Loads either kind by content into a fresh data (image zero outside what the
@@ -36,8 +39,25 @@ inline constexpr std::size_t kLargestScript = 16 * kMiB;
 bool ReadInputOrReport(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                        const std::string& context = "");
 
-// SafeWriteFile, printing the reason on failure.
-bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// Whether out is the same file as one of inputs (by device and inode,
+// through any name or link), printing "cannot write OUT: it is the input
+// IN" when it is. Names that do not exist reach no input.
+bool OutputIsAnInputOrReport(const std::filesystem::path& out,
+                             std::initializer_list<std::filesystem::path> inputs);
+
+// The --help footer of every verb that writes files: what a save does with
+// links, hard links, owners and modes.
+inline constexpr const char* kSaveHelp =
+    "Files are written safely: a new file beside the old one, synced, then renamed over it. "
+    "A symbolic link is followed (not another user's link in a shared sticky folder such as "
+    "/tmp); the file keeps its mode and, for root, its owner; a new file follows the umask. "
+    "Another hard link to the old file keeps the old bytes. Writing over an input is refused "
+    "(except by fix, whose job it is).";
+
+// SafeWriteFile, printing the reason on failure. An output that is one of
+// inputs is refused first, and nothing is written.
+bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                       std::initializer_list<std::filesystem::path> inputs = {});
 
 // The kind named by an extension: .118 is a ROM image, .tld a TLD file (either
 // case). False for others.

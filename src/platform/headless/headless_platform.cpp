@@ -225,6 +225,14 @@ BoxAnswer HeadlessPlatform::ShowMessageBox(const MessageBoxRequest& request) {
   return AnswerBox(request);
 }
 
+std::string HeadlessPlatform::UnusedAnswer() const {
+  if (!file_answers_.empty()) return file_answers_.front().save ? "answer save" : "answer open";
+  if (!box_answers_.empty()) return "answer box";
+  if (!dialog_scripts_.empty()) return "answer dialog";
+  if (!menu_answers_.empty()) return "answer menu";
+  return {};
+}
+
 std::optional<std::string> HeadlessPlatform::ShowFileDialog(const FileDialogRequest& request) {
   file_requests_.push_back(request);
   const char* kind = request.save ? "save" : "open";

@@ -37,6 +37,9 @@ class HeadlessPlatform : public Platform {
   void QueueBoxAnswer(BoxAnswer answer);
   void QueueDialogActions(std::vector<DialogAction> actions, std::string origin = {});
   void QueueMenuAnswer(std::optional<int> command);
+  // The kind of the first answer nothing has asked for yet ("answer save",
+  // ...), or empty when every answer was taken.
+  std::string UnusedAnswer() const;
 
   // What was shown, one line per event, in the replay log's forms.
   const std::vector<std::string>& log() const { return log_; }

@@ -1,6 +1,7 @@
 #include "platform/headless/replay.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "app/main_window.h"
 #include "app/status_text.h"
 #include "core/menu_model.h"
+#include "data/display_text.h"
+#include "data/file_names.h"
 #include "data/level_files.h"
 #include "platform/headless/frame_file.h"
 #include "platform/headless/json_numbers.h"
@@ -33,6 +36,7 @@ void AddMenu(Json& out, const Menu& menu) {
       continue;
     }
     Json entry;
+    if (const char* name = CommandName(item.command)) entry["name"] = name;
     entry["text"] = item.text;
     entry["enabled"] = !item.grayed;
     entry["checked"] = item.checked;
@@ -85,28 +89,45 @@ MouseMessage MessageFor(ReplayLine::MouseKind kind) {
 
 class Runner {
  public:
-  Runner(HeadlessPlatform& platform, Editor& editor, const ReplayLogSink& log)
-      : platform_(platform), editor_(editor), log_(log) {}
+  Runner(HeadlessPlatform& platform, Editor& editor, const ReplayLogSink& log,
+         const std::vector<std::filesystem::path>& own_files)
+      : platform_(platform), editor_(editor), log_(log), own_files_(own_files) {}
 
-  ReplayOutcome Run(const ReplayScript& script) {
-    std::size_t i = 0;
+  // Carries out one line; false once the run is over (a failure, or the
+  // window was closed).
+  bool Step(const ReplayLine& line) {
     // Screen lines come before everything else; the editor starts after them.
-    for (; i < script.lines.size() && script.lines[i].kind == ReplayLine::Kind::Screen; ++i) {
-      const ReplayLine& l = script.lines[i];
-      platform_.SetScreen(l.width, l.height);
+    if (!started_ && line.kind == ReplayLine::Kind::Screen) {
+      platform_.SetScreen(line.width, line.height);
+      return true;
     }
-    StartEditor(editor_);
-    if (!Flush(0)) return outcome_;
-    for (; i < script.lines.size(); ++i) {
-      const ReplayLine& line = script.lines[i];
-      Do(line);
-      if (!Flush(line.line_number)) return outcome_;
-      if (platform_.destroyed()) break;
+    if (!Start()) return false;
+    Do(line);
+    return Flush(line.line_number) && !platform_.destroyed();
+  }
+
+  ReplayOutcome Finish() {
+    if (!Start()) return outcome_;
+    if (outcome_.exit_code != kReplayOk) return outcome_;
+    // An answer left over means the script and the editor went apart (a
+    // mistyped command after an answer): not a success.
+    const std::string unused = platform_.UnusedAnswer();
+    if (!unused.empty()) {
+      outcome_.exit_code = kReplayFailed;
+      outcome_.error = "at end: an " + unused + " that nothing asked for";
     }
     return outcome_;
   }
 
  private:
+  // Starts the editor once, before the first line that is not a screen.
+  bool Start() {
+    if (started_) return outcome_.exit_code == kReplayOk;
+    started_ = true;
+    StartEditor(editor_);
+    return Flush(0);
+  }
+
   // Passes the new log lines on; false once the line has failed.
   bool Flush(int line_number) {
     const auto& log = platform_.log();
@@ -125,8 +146,26 @@ class Runner {
                      what;
   }
 
+  // Whether path reaches one of the run's own files (the script, the log),
+  // failing the line when it does.
+  bool IsOwnFile(const ReplayLine& l, const std::string& what) {
+    if (!l.path) return false;
+    for (const std::filesystem::path& own : own_files_) {
+      std::error_code ec;
+      if (!std::filesystem::equivalent(PathFromUtf8(*l.path), own, ec) || ec) continue;
+      Fail(l.line_number, kReplayFailed,
+           what + ": " + DisplayText(*l.path) + " is the script or its log");
+      return true;
+    }
+    return false;
+  }
+
   void Do(const ReplayLine& l) {
     using Kind = ReplayLine::Kind;
+    if ((l.kind == Kind::AnswerSave && IsOwnFile(l, "cannot answer the save")) ||
+        (l.kind == Kind::DumpFrame && IsOwnFile(l, "cannot dump the frame")) ||
+        (l.kind == Kind::DumpState && IsOwnFile(l, "cannot dump the state")))
+      return;
     switch (l.kind) {
       case Kind::Frame:
         for (std::int64_t n = 0; n < l.frames && !platform_.destroyed(); ++n) {
@@ -201,8 +240,10 @@ class Runner {
   HeadlessPlatform& platform_;
   Editor& editor_;
   const ReplayLogSink& log_;
+  const std::vector<std::filesystem::path>& own_files_;
   ReplayOutcome outcome_;
   std::size_t logged_ = 0;
+  bool started_ = false;
   unsigned held_ = 0;
 };
 
@@ -253,18 +294,33 @@ std::string EditorStateJson(const Editor& e, const std::string& title) {
 }
 
 ReplayOutcome RunReplay(const ReplayScript& script, HeadlessPlatform& platform, Editor& editor,
-                        const ReplayLogSink& log) {
-  Runner runner(platform, editor, log);
-  return runner.Run(script);
+                        const ReplayLogSink& log,
+                        const std::vector<std::filesystem::path>& own_files) {
+  Runner runner(platform, editor, log, own_files);
+  for (const ReplayLine& line : script.lines)
+    if (!runner.Step(line)) break;
+  return runner.Finish();
+}
+
+ReplayOutcome RunReplayText(std::string_view text, HeadlessPlatform& platform, Editor& editor,
+                            const ReplayLogSink& log,
+                            const std::vector<std::filesystem::path>& own_files) {
+  // The whole script is checked before anything runs, then read again line
+  // by line as it runs.
+  std::string error;
+  if (!ForEachReplayLine(
+          text, [](ReplayLine&) { return true; }, error))
+    return {kReplayBadScript, error};
+  Runner runner(platform, editor, log, own_files);
+  ForEachReplayLine(
+      text, [&runner](ReplayLine& line) { return runner.Step(line); }, error);
+  return runner.Finish();
 }
 
 ReplayOutcome RunReplayText(std::string_view text, const ReplayLogSink& log) {
-  ReplayScript script;
-  std::string error;
-  if (!ReadReplayScript(text, script, error)) return {kReplayBadScript, error};
   HeadlessPlatform platform;
   Editor editor(platform);
-  return RunReplay(script, platform, editor, log);
+  return RunReplayText(text, platform, editor, log);
 }
 
 }  // namespace wellory

@@ -3,9 +3,11 @@
 // frame runs between lines by itself.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/editor.h"
 #include "platform/headless/headless_platform.h"
@@ -28,8 +30,17 @@ using ReplayLogSink = std::function<void(const std::string&)>;
 
 // Carries out a script that has been read. The editor and platform are the
 // caller's (fresh ones), so tests can look at them afterwards.
+// own_files (the script, the log) are refused as the path of a dump or a
+// save answer, whatever name reaches them.
 ReplayOutcome RunReplay(const ReplayScript& script, HeadlessPlatform& platform, Editor& editor,
-                        const ReplayLogSink& log);
+                        const ReplayLogSink& log,
+                        const std::vector<std::filesystem::path>& own_files = {});
+
+// Checks the whole script text, then runs it line by line, never holding
+// more than one line's record (memory stays that of the text).
+ReplayOutcome RunReplayText(std::string_view text, HeadlessPlatform& platform, Editor& editor,
+                            const ReplayLogSink& log,
+                            const std::vector<std::filesystem::path>& own_files = {});
 
 // Reads and runs script text with a fresh platform and editor.
 ReplayOutcome RunReplayText(std::string_view text, const ReplayLogSink& log);

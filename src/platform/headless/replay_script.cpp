@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/commands.h"
+#include "data/display_text.h"
 #include "platform/headless/replay_words.h"
 
 namespace wellory {
@@ -49,8 +51,8 @@ class LineWords {
   bool Number(std::size_t at, std::int64_t lo, std::int64_t hi, const char* what, T& out) {
     std::int64_t v = 0;
     if (!ParseReplayInt(w_[at], lo, hi, v)) {
-      return Fail(std::string("bad ") + what + " '" + w_[at].text + "' (" + std::to_string(lo) +
-                  ".." + std::to_string(hi) + ")");
+      return Fail(std::string("bad ") + what + " '" + DisplayText(w_[at].text) + "' (" +
+                  std::to_string(lo) + ".." + std::to_string(hi) + ")");
     }
     out = static_cast<T>(v);  // lo..hi lies within T for every caller
     return true;
@@ -68,7 +70,25 @@ class LineWords {
     std::string list;
     for (std::size_t i = 0; i < N; ++i)
       list += std::string(i == 0 ? "" : (i + 1 == N ? " or " : ", ")) + names[i].first;
-    return Fail("expected " + list + ", not '" + w_[at].text + "'");
+    return Fail("expected " + list + ", not '" + DisplayText(w_[at].text) + "'");
+  }
+  // Word at as a command: its name in the command table ("LoadRom") or its
+  // number within 0..hi.
+  template <typename T>
+  bool Command(std::size_t at, std::int64_t hi, T& out) {
+    if (!w_[at].quoted) {
+      if (const std::optional<int> id = CommandByName(w_[at].text)) {
+        out = static_cast<T>(*id);
+        return true;
+      }
+    }
+    std::int64_t v = 0;
+    if (!ParseReplayInt(w_[at], 0, hi, v)) {
+      return Fail("bad command '" + DisplayText(w_[at].text) + "' (a name such as LoadRom, or 0.." +
+                  std::to_string(hi) + ")");
+    }
+    out = static_cast<T>(v);  // 0..hi lies within T for every caller
+    return true;
   }
   // A path word: anything but empty.
   bool Path(std::size_t at, std::optional<std::string>& out) {
@@ -96,7 +116,7 @@ bool ReadKey(LineWords& w, ReplayLine& out) {
       {"down", Kind::KeyDown}, {"up", Kind::KeyUp}, {"tap", Kind::KeyTap}};
   if (!w.OneOf(1, kinds, out.kind)) return false;
   const auto code = w[2].quoted ? std::nullopt : VirtualKeyByName(w[2].text);
-  if (!code) return w.Fail("unknown key '" + w[2].text + "'");
+  if (!code) return w.Fail("unknown key '" + DisplayText(w[2].text) + "'");
   out.key = *code;
   return true;
 }
@@ -115,7 +135,7 @@ bool ReadMouse(LineWords& w, ReplayLine& out) {
       found = true;
     }
   }
-  if (!found) return w.Fail("unknown mouse message '" + w[1].text + "'");
+  if (!found) return w.Fail("unknown mouse message '" + DisplayText(w[1].text) + "'");
   if (!w.Number(2, 0, 0xFFFF, "X", out.x) || !w.Number(3, 0, 0xFFFF, "Y", out.y)) return false;
   if (w.size() == 4) return true;
   std::uint32_t wparam = 0;
@@ -126,7 +146,7 @@ bool ReadMouse(LineWords& w, ReplayLine& out) {
 
 bool ReadCommand(LineWords& w, ReplayLine& out) {
   out.kind = Kind::Command;
-  return w.Want(2, 2, "command N") && w.Number(1, 0, 0xFFFFFFFF, "command", out.command);
+  return w.Want(2, 2, "command NAME|N") && w.Command(1, 0xFFFFFFFF, out.command);
 }
 
 bool ReadSize(LineWords& w, ReplayLine& out) {
@@ -188,7 +208,7 @@ bool ReadDialogActions(LineWords& w, ReplayLine& out) {
       action.text = w[i + 2].text;
       i += 3;
     } else {
-      return w.Fail("unknown dialog action '" + w[i].text + "'");
+      return w.Fail("unknown dialog action '" + DisplayText(w[i].text) + "'");
     }
     out.actions.push_back(std::move(action));
   }
@@ -213,15 +233,15 @@ bool ReadAnswer(LineWords& w, ReplayLine& out) {
   }
   if (w.Is(1, "menu")) {
     out.kind = Kind::AnswerMenu;
-    if (!w.Want(3, 3, "answer menu N|none")) return false;
+    if (!w.Want(3, 3, "answer menu NAME|N|none")) return false;
     if (w.Is(2, "none")) return true;
     int command = 0;
-    if (!w.Number(2, 0, 0xFFFF, "command", command)) return false;
+    if (!w.Command(2, 0xFFFF, command)) return false;
     out.menu_command = command;
     return true;
   }
   if (w.Is(1, "dialog")) return ReadDialogActions(w, out);
-  return w.Fail("unknown answer '" + w[1].text + "'");
+  return w.Fail("unknown answer '" + DisplayText(w[1].text) + "'");
 }
 
 using LineReader = bool (*)(LineWords&, ReplayLine&);
@@ -242,7 +262,7 @@ bool ReadLine(const std::vector<ReplayWord>& words, ReplayLine& out, std::string
   if (words[0].quoted) return w.Fail("a line must start with a word, not quoted text");
   for (const auto& [word, read] : kLineReaders)
     if (words[0].text == word) return read(w, out);
-  return w.Fail("unknown line '" + words[0].text + "'");
+  return w.Fail("unknown line '" + DisplayText(words[0].text) + "'");
 }
 
 }  // namespace
@@ -256,9 +276,11 @@ std::optional<int> VirtualKeyByName(std::string_view name) {
   return std::nullopt;
 }
 
-bool ReadReplayScript(std::string_view text, ReplayScript& script, std::string& error) {
+bool ForEachReplayLine(std::string_view text, const std::function<bool(ReplayLine&)>& take,
+                       std::string& error) {
   int line_number = 0;
   bool other_seen = false;
+  std::int64_t frames = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -287,10 +309,29 @@ bool ReadReplayScript(std::string_view text, ReplayScript& script, std::string& 
       return false;
     }
     if (record.kind != ReplayLine::Kind::Screen) other_seen = true;
-    script.lines.push_back(std::move(record));
+    if (record.kind == ReplayLine::Kind::Frame) {
+      frames += record.frames;
+      if (frames > kReplayMaxFrames) {
+        error = "line " + std::to_string(line_number) +
+                ": the frames of the script add up to more than " +
+                std::to_string(kReplayMaxFrames);
+        return false;
+      }
+    }
+    if (!take(record)) return true;
     if (end == text.size()) break;
   }
   return true;
+}
+
+bool ReadReplayScript(std::string_view text, ReplayScript& script, std::string& error) {
+  return ForEachReplayLine(
+      text,
+      [&script](ReplayLine& line) {
+        script.lines.push_back(std::move(line));
+        return true;
+      },
+      error);
 }
 
 }  // namespace wellory

@@ -5,10 +5,12 @@
 // Lines are blank-separated words; "#" outside quotes starts a comment; text
 // in double quotes is one word, with \" and \\ standing for " and \.
 //
-//   frame [N]                      N turns of the main loop (default 1)
+//   frame [N]                      N turns of the main loop (default 1); all
+//                                  frame lines of a script together at most
+//                                  kReplayMaxFrames
 //   key down|up|tap K              K: LEFT, SPACE, F1, A..Z, ... or a number
 //   mouse MSG X Y [WPARAM]         MSG: move ldown rdown mdown lup rup mup
-//   command N                      WM_COMMAND N, as a posted message
+//   command NAME|N                 a posted WM_COMMAND: LoadRom, Rotate90, ... or 40001
 //   size W                         WM_SIZE with client width W
 //   close                          WM_CLOSE
 //   screen W H                     screen size; only before every other line
@@ -17,12 +19,13 @@
 //   answer open|save PATH|cancel
 //   answer box yes|no|ok|cancel
 //   answer dialog ACTION...        set ID "TEXT" | click ID | enter | escape
-//   answer menu N|none
+//   answer menu NAME|N|none
 //   dump frame PATH                .pgm (colour indices) or .png (colours)
-//   dump state PATH                JSON of the editor state and the menus
+//   dump state PATH                JSON of the editor state and the menus (with names)
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,8 +82,19 @@ struct ReplayScript {
   std::vector<ReplayLine> lines;
 };
 
-// Reads a whole script. On a bad line returns false with error naming it
-// ("line 3: ..."); script then holds the lines read before it.
+// The most frames one script may run, all its frame lines together: about
+// three minutes of work. A script asking for more is refused before it runs.
+inline constexpr std::int64_t kReplayMaxFrames = 10'000'000;
+
+// Reads a script line by line, handing each record to take (which may stop
+// the reading by returning false). On a bad line returns false with error
+// naming it ("line 3: ..."), after the lines before it were taken. Only one
+// record is held at a time, so memory stays that of the text.
+bool ForEachReplayLine(std::string_view text, const std::function<bool(ReplayLine&)>& take,
+                       std::string& error);
+
+// Reads a whole script into records. On a bad line returns false with error
+// naming it; script then holds the lines read before it.
 bool ReadReplayScript(std::string_view text, ReplayScript& script, std::string& error);
 
 // The virtual-key code of a key name (without VK_) or number; nullopt if

@@ -231,6 +231,8 @@ void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && !isActiveWindow())
     platform_.OnWindowDeactivated();
+  if (event->type() == QEvent::WindowStateChange)
+    platform_.OnWindowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
 }
 
 namespace {
@@ -247,13 +249,30 @@ QString DroppedFile(const QMimeData* mime) {
 
 }  // namespace
 
+// While a dialog, menu or message box runs, a file dropped on the window is
+// refused (the pointer says so): it would change the file the dialog acts on.
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (platform_.ModalRunning() || DroppedFile(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (platform_.ModalRunning()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::dragMoveEvent(event);
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  const QString path = DroppedFile(event->mimeData());
-  if (path.isEmpty()) return;
+  const QString path = platform_.ModalRunning() ? QString() : DroppedFile(event->mimeData());
+  if (path.isEmpty()) {
+    event->ignore();
+    return;
+  }
   event->acceptProposedAction();
   // Loaded once the drop has finished: a refusal shows a message box, which
   // must not run inside the drag and drop exchange.

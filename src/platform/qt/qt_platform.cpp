@@ -174,9 +174,13 @@ void QtPlatform::EndModal() {
   MaskHeldKeys(keys_.table);
 }
 
+bool QtPlatform::ModalRunning() const {
+  return core_depth_ > 0 || modal_depth_ > 0 || QApplication::activeModalWidget() != nullptr;
+}
+
 void QtPlatform::OpenFile(const QString& path) {
   if (!editor_ || destroyed_) return;
-  if (core_depth_ > 0 || modal_depth_ > 0 || QApplication::activeModalWidget()) {
+  if (ModalRunning()) {
     // A drop queued just before a modal loop began: load once it is over.
     QTimer::singleShot(50, this, [this, path] { OpenFile(path); });
     return;
@@ -192,7 +196,7 @@ void QtPlatform::OpenFile(const QString& path) {
 void QtPlatform::OnCommand(int command) {
   if (!editor_ || destroyed_) return;
   if (core_depth_ > 0) return;  // no menu of ours opens while the core runs
-  CallCore([&] { RunCommand(*editor_, command); });
+  CallCore([&] { RunCommandIfReachable(*editor_, command); });
   SyncMenus();
 }
 
@@ -234,25 +238,48 @@ void QtPlatform::OnWindowResized(QSize old_size, QSize new_size, bool requested)
     }
     return;
   }
-  // Sized by the window manager: the user drags an edge or a corner, or the
-  // window was maximised. The window follows; the picture fits inside it
-  // until the drag settles.
+  if (FitWhileMaximised()) return;
+  // Sized by the window manager: the user drags an edge or a corner. The
+  // window follows; the picture fits inside it until the drag settles.
   if (!settler_.dragging()) {
     drag_start_area_ = old_size.isValid() ? area - (new_size - old_size) : area;
     drag_start_geometry_ = window_->rest_geometry();
   }
   settler_.SizeChanged();
-  if (window_->isMaximized() || window_->isFullScreen()) {
-    settler_.SettleNow();
-    return;
-  }
   const ClientSize fit{area.width(), area.height()};
   if (core_depth_ > 0) return;  // the next change or the settling fits it
   CallCore([&] { FitPictureToArea(*editor_, fit); });
 }
 
+bool QtPlatform::FitWhileMaximised() {
+  if (!window_->isMaximized() && !window_->isFullScreen()) return false;
+  // The window manager's size stands (inside the screen's available area at
+  // any scale); the picture is the largest that fits it, and the size and
+  // place from before come back on restore.
+  settler_.Cancel();
+  const QSize area = window_->view()->size();
+  const ClientSize fit{area.width(), area.height()};
+  if (core_depth_ > 0) return true;  // the next change fits it
+  CallCore([&] { FitPictureToArea(*editor_, fit); });
+  return true;
+}
+
+void QtPlatform::OnWindowStateChanged(Qt::WindowStates old_state) {
+  if (!editor_ || destroyed_ || !window_) return;
+  if (FitWhileMaximised()) return;
+  // Restored from maximised or full screen: the window manager puts back the
+  // size and place from before (now or in a moment); the picture then
+  // settles to that width, the place stays.
+  if (old_state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    drag_start_area_ = QSize(0, 0);
+    drag_start_geometry_ = window_->rest_geometry();
+    settler_.SizeChanged();
+  }
+}
+
 void QtPlatform::OnResizeSettled() {
   if (!editor_ || destroyed_ || !window_) return;
+  if (FitWhileMaximised()) return;
   const QSize area = window_->view()->size();
   const int width = SettledClientWidth({drag_start_area_.width(), drag_start_area_.height()},
                                        {area.width(), area.height()});

@@ -53,6 +53,8 @@ class QtPlatform : public QObject, public Platform {
   // whether it ran.
   bool RunFrameNow();
   bool FrameAllowed() const;
+  // A menu, dialog or message box of ours (or the core) is running.
+  bool ModalRunning() const;
   // Whether the program ends its event loop when the editor destroys the
   // window (tests keep theirs).
   void SetQuitOnDestroy(bool quit) { quit_on_destroy_ = quit; }
@@ -73,6 +75,7 @@ class QtPlatform : public QObject, public Platform {
                Qt::KeyboardModifiers modifiers);
   void OnCloseRequested();
   void OnWindowResized(QSize old_size, QSize new_size, bool requested);
+  void OnWindowStateChanged(Qt::WindowStates old_state);
   void OnWindowDeactivated();
 
   // --- Platform ---
@@ -108,6 +111,9 @@ class QtPlatform : public QObject, public Platform {
   void EndModal();
   std::int64_t NowNs() const { return clock_.nsecsElapsed(); }
   void OnResizeSettled();
+  // While maximised or full screen, fits the picture to the window and
+  // returns true.
+  bool FitWhileMaximised();
   // The picture a repaint shows while a modal loop runs: the last frame drawn.
   void ShowLastFrame();
   void SyncMenus();

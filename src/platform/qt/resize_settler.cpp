@@ -81,11 +81,15 @@ void ResizeSettler::SettleNow() {
   if (dragging_) Settle();
 }
 
-void ResizeSettler::Settle() {
+void ResizeSettler::Cancel() {
   dragging_ = false;
   quiet_.stop();
   buttons_.stop();
   button_seen_down_ = false;
+}
+
+void ResizeSettler::Settle() {
+  Cancel();
   settled_();
 }
 

@@ -29,6 +29,8 @@ class ResizeSettler : public QObject {
   bool dragging() const { return dragging_; }
   // Settles now, if a drag is under way (the window was maximised, say).
   void SettleNow();
+  // Forgets a drag under way without settling it.
+  void Cancel();
 
  private:
   void CheckButtons();

@@ -163,10 +163,25 @@ EMSCRIPTEN_KEEPALIVE int wellory_has_file() {
   return app != nullptr && !app->editor.file_name.empty() ? 1 : 0;
 }
 
-// The status line below the picture, as the core words it.
-EMSCRIPTEN_KEEPALIVE const char* wellory_status() {
+// The status line below the picture, as the core words it: the whole text
+// (the line's tool tip), then its two lines fitted to width CSS pixels of
+// the page's font, each after a newline.
+EMSCRIPTEN_KEEPALIVE const char* wellory_status(double width) {
   static std::string text;
-  text = app != nullptr ? wellory::StatusText(app->editor, app->platform.TimeMs()) : "";
+  static std::string fitted_for;  // the whole text and width the lines were fitted to
+  static std::string lines;
+  if (app == nullptr) return "";
+  const wellory::StatusSections sections =
+      wellory::StatusSectionsOf(app->editor, app->platform.TimeMs());
+  const std::string whole = wellory::JoinStatus(sections);
+  const std::string key = whole + '\n' + std::to_string(width);
+  if (key != fitted_for) {
+    fitted_for = key;
+    const wellory::StatusLines fitted =
+        wellory::FitStatusLines(sections, width, wellory::web::PageTextWidth);
+    lines = fitted.values + '\n' + fitted.file;
+  }
+  text = whole + '\n' + lines;
   return text.c_str();
 }
 

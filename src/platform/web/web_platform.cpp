@@ -104,6 +104,8 @@ EM_JS(void, PageEnableDialogItem, (int id, int enabled),
       { Module.page.enableDialogItem(id, !!enabled); });
 EM_JS(void, PageCloseDialog, (), { Module.page.closeDialog(); });
 EM_JS(void, PageEnded, (), { Module.page.ended(); });
+EM_JS(double, PageMeasureText, (const char* text),
+      { return Module.page.textWidth(UTF8ToString(text)); });
 // clang-format on
 
 // --- the dialog view ---
@@ -142,6 +144,11 @@ std::string FileRequestJson(const FileDialogRequest& request) {
 }
 
 }  // namespace
+
+double PageTextWidth(const std::string& utf8) {
+  const double width = PageMeasureText(utf8.c_str());
+  return std::isfinite(width) && width >= 0.0 ? width : 0.0;
+}
 
 // --- WebPlatform ---
 

@@ -19,6 +19,9 @@
 
 namespace wellory::web {
 
+// The width of a text in CSS pixels in the status line's font.
+double PageTextWidth(const std::string& utf8);
+
 class WebPlatform : public Platform {
  public:
   // The page's key events since the last call, applied to the key table in

@@ -11,10 +11,10 @@ namespace {
 void PushWide(std::vector<WORD>& words, const std::string& text) {
   if (!text.empty()) {
     const int n =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     if (n > 0) {
       std::wstring wide(static_cast<std::size_t>(n), L'\0');
-      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
       for (wchar_t c : wide) words.push_back(static_cast<WORD>(c));
     }
   }
@@ -151,20 +151,27 @@ void RunModalDialog(HINSTANCE instance, HWND owner, const DialogTemplate& dialog
   const std::vector<WORD> words = BuildDialogTemplate(dialog);
   DialogContext context;
   context.handler = &handler;
-  DialogBoxIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()), owner,
+  // A Unicode dialog: what is typed reaches the procedure as typed, not
+  // through the ANSI code page (which would make a fullwidth digit an ASCII one).
+  DialogBoxIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), owner,
                           TemplateDialogProc, reinterpret_cast<LPARAM>(&context));
 }
 
 std::string Win32DialogView::GetItemText(int id, int max_chars) {
   if (max_chars <= 0) return {};
-  std::string buffer(static_cast<std::size_t>(max_chars), '\0');
-  const UINT n = GetDlgItemTextA(dialog_, id, buffer.data(), max_chars);
-  buffer.resize(n < static_cast<UINT>(max_chars) ? n : static_cast<UINT>(max_chars - 1));
-  return buffer;
+  // Read wide and handed on as UTF-8, so that the core sees every character
+  // as it is; a buffer of max_chars holds max_chars - 1 and the end mark.
+  const auto limit = static_cast<std::size_t>(max_chars - 1);
+  std::wstring buffer(static_cast<std::size_t>(max_chars), L'\0');
+  const UINT n = GetDlgItemTextW(dialog_, id, buffer.data(), max_chars);
+  buffer.resize(n < limit ? n : limit);
+  std::string text = Utf8FromWide(buffer);
+  if (text.size() > limit) text.resize(limit);
+  return text;
 }
 
 void Win32DialogView::SetItemText(int id, const std::string& text) {
-  SetDlgItemTextA(dialog_, id, text.c_str());
+  SetDlgItemTextW(dialog_, id, WideFromUtf8(text).c_str());
 }
 
 void Win32DialogView::SetCheck(int id, bool checked) {

@@ -11,9 +11,12 @@
 #include "app/file_commands.h"
 #include "app/frame_loop.h"
 #include "app/main_window.h"
+#include "app/status_text.h"
 #include "core/frame_buffer.h"
+#include "data/file_names.h"
 #include "menu_resources.h"
 #include "platform/win32/win32_dialogs.h"
+#include "platform/win32/win32_geometry.h"
 #include "platform/win32/win32_menus.h"
 #include "platform/win32/win32_text.h"
 
@@ -22,6 +25,8 @@ namespace wellory {
 static_assert(sizeof(PaletteEntry) == sizeof(RGBQUAD), "palette entries are RGBQUADs");
 
 namespace {
+
+constexpr UINT kWmDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 on
 
 Win32App* AppOf(HWND window) {
   return reinterpret_cast<Win32App*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -135,10 +140,50 @@ std::int64_t NowNs() {
 
 // --- the platform -------------------------------------------------------
 
+namespace {
+
+// The window's density: per monitor where the system tells it (Windows 10
+// 1607 on), else the system's.
+int WindowDpi(HWND window, HDC dc) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto get_dpi = reinterpret_cast<GetDpiForWindowFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+  if (get_dpi) {
+    if (const UINT dpi = get_dpi(window)) return static_cast<int>(dpi);
+  }
+  return dc ? GetDeviceCaps(dc, LOGPIXELSY) : kBaseDpi;
+}
+
+ClientSize WorkAreaOf(HWND window) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info))
+    return {info.rcWork.right - info.rcWork.left, info.rcWork.bottom - info.rcWork.top};
+  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+std::wstring CurrentFolder() {
+  const DWORD length = GetCurrentDirectoryW(0, nullptr);
+  if (length == 0) return {};
+  std::wstring folder(length, L'\0');
+  const DWORD written = GetCurrentDirectoryW(length, folder.data());
+  folder.resize(written < length ? written : 0);
+  return folder;
+}
+
+}  // namespace
+
 void Win32Platform::AttachWindow(HWND window, HMENU menu_bar) {
   window_ = window;
   window_dc_ = GetDC(window);
   menu_bar_ = menu_bar;
+  start_folder_ = CurrentFolder();
+  CreateFrameSection();
+  CreateStatusBar(status_bar_, instance_, window);
+  ChooseScaleForDpi(WindowDpi(window, window_dc_));
+}
+
+void Win32Platform::CreateFrameSection() {
   BITMAPINFOHEADER& header = frame_info_.header;
   header.biSize = sizeof(BITMAPINFOHEADER);
   header.biWidth = kFrameWidth;
@@ -146,6 +191,123 @@ void Win32Platform::AttachWindow(HWND window, HMENU menu_bar) {
   header.biPlanes = 1;
   header.biBitCount = 8;
   header.biCompression = BI_RGB;
+  void* bits = nullptr;
+  frame_bitmap_ = CreateDIBSection(window_dc_, reinterpret_cast<const BITMAPINFO*>(&frame_info_),
+                                   DIB_RGB_COLORS, &bits, nullptr, 0);
+  frame_dc_ = frame_bitmap_ ? CreateCompatibleDC(window_dc_) : nullptr;
+  if (!frame_bitmap_ || !frame_dc_ || !bits) {
+    ReleaseFrameSection();
+    return;
+  }
+  frame_bits_ = static_cast<std::uint8_t*>(bits);
+  std::memset(frame_bits_, 0, kFrameBytes);
+  frame_dc_old_ = SelectObject(frame_dc_, frame_bitmap_);
+  SetStretchBltMode(window_dc_, COLORONCOLOR);  // whole pixels, no blending
+}
+
+void Win32Platform::ReleaseFrameSection() {
+  if (frame_dc_) {
+    if (frame_dc_old_) SelectObject(frame_dc_, frame_dc_old_);
+    DeleteDC(frame_dc_);
+  }
+  if (frame_bitmap_) DeleteObject(frame_bitmap_);
+  frame_dc_ = nullptr;
+  frame_dc_old_ = nullptr;
+  frame_bitmap_ = nullptr;
+  frame_bits_ = nullptr;
+}
+
+void Win32Platform::ChooseScaleForDpi(int dpi) {
+  if (!window_) return;
+  pixel_scale_ = 1;  // Chrome() measures the bars, not the picture
+  pixel_scale_ = ChoosePixelScale(dpi, WorkAreaOf(window_), Chrome());
+  repaint_ = true;
+}
+
+ClientSize Win32Platform::PictureArea() const {
+  RECT client{};
+  if (window_) GetClientRect(window_, &client);
+  const int height = client.bottom - StatusBarHeight(status_bar_);
+  return {client.right, height > 0 ? height : 0};
+}
+
+ClientSize Win32Platform::Chrome() const {
+  if (!window_) return {};
+  const FrameMetrics frame = MeasuredFrameMetrics(window_);
+  return {2 * frame.frame_x, frame.caption + StatusBarHeight(status_bar_)};
+}
+
+void Win32Platform::ShowStatusOf(const Editor& editor) {
+  ShowStatus(status_bar_, StatusSectionsOf(editor, TimeMs()));
+}
+
+std::wstring Win32Platform::DialogFolder(const FileDialogRequest& request) const {
+  return request.folder.empty() ? start_folder_ : WideFromUtf8(request.folder);
+}
+
+void Win32Platform::BeginModal() {
+  if (modal_depth_++ == 0 && window_) DragAcceptFiles(window_, FALSE);
+}
+
+void Win32Platform::EndModal() {
+  if (modal_depth_ > 0 && --modal_depth_ == 0 && window_) DragAcceptFiles(window_, TRUE);
+  MaskHeldKeys(keys_);
+}
+
+void Win32Platform::DropFile(Editor& editor, const std::string& path) {
+  if (InModal()) {
+    held_drop_ = path;
+    return;
+  }
+  OpenFileByPath(editor, path);
+}
+
+std::optional<std::string> Win32Platform::TakeHeldDrop() {
+  if (InModal() || !held_drop_) return std::nullopt;
+  std::optional<std::string> path = std::move(held_drop_);
+  held_drop_.reset();
+  return path;
+}
+
+// --- resizing -----------------------------------------------------------
+
+void Win32Platform::OnClientResized(Editor& editor, WPARAM kind, int width, int height) {
+  const int bar = StatusBarHeight(status_bar_);
+  PlaceStatusBar(status_bar_, height - bar, width);
+  repaint_ = true;
+  InvalidateRect(window_, nullptr, FALSE);
+  // Before the editor has started the scale comes from the screen; a
+  // minimised window keeps its scale (its client width is 0).
+  if (kind == SIZE_MINIMIZED) return;
+  const int k = pixel_scale_;
+  const ClientSize picture{width / k, (height - bar > 0 ? height - bar : 0) / k};
+  RECT client{};
+  GetClientRect(window_, &client);
+  const bool real = client.right == width && client.bottom == height;
+  if (sizing_self_ || in_size_move_ || kind != SIZE_RESTORED || !real) {
+    // Our own resize, the platform's sizing loop (which keeps the
+    // proportion in WM_SIZING), maximising, or a size told by hand.
+    HandleSize(editor, picture.width);
+    return;
+  }
+  // Sized by the window manager alone (no WM_SIZING): the window follows the
+  // drag, the picture fits inside it, and the size is put right once the
+  // drag has settled.
+  if (!settling_) drag_start_ = {editor.client_width, editor.client_height};
+  settling_ = true;
+  FitPictureToArea(editor, picture);
+  SetTimer(window_, kSettleTimer, kSettleMs, nullptr);
+}
+
+void Win32Platform::SettleResize(Editor& editor) {
+  if (!window_) return;
+  if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return;  // still dragging: the timer comes again
+  KillTimer(window_, kSettleTimer);
+  if (!settling_) return;
+  settling_ = false;
+  const ClientSize area = PictureArea();
+  const ClientSize picture{area.width / pixel_scale_, area.height / pixel_scale_};
+  HandleSize(editor, SettledClientWidth(drag_start_, picture));
 }
 
 void Win32Platform::ReleaseMenus() {
@@ -154,15 +316,13 @@ void Win32Platform::ReleaseMenus() {
 }
 
 ScreenSize Win32Platform::Screen() {
-  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  // In frame pixels, as the picture is sized.
+  return {GetSystemMetrics(SM_CXSCREEN) / pixel_scale_,
+          GetSystemMetrics(SM_CYSCREEN) / pixel_scale_};
 }
 
 std::uint16_t Win32Platform::AsyncKeyState(int virtual_key) {
   return QueryKey(keys_, virtual_key);
-}
-
-void Win32Platform::EndModal() {
-  MaskHeldKeys(keys_);
 }
 
 bool Win32Platform::IsForeground() {
@@ -184,13 +344,45 @@ void Win32Platform::WaitUntil(std::uint32_t deadline_ms) {
 }
 
 void Win32Platform::PresentFrame(const FrameBuffer& frame) {
-  if (!window_dc_) return;
-  std::memcpy(frame_info_.colours, frame.palette.data(), sizeof frame_info_.colours);
-  StretchDIBits(window_dc_, 0, 0, kFrameWidth, kFrameHeight, 0, 0, kFrameWidth, kFrameHeight,
-                frame.pixels.data(), reinterpret_cast<const BITMAPINFO*>(&frame_info_),
-                DIB_RGB_COLORS, SRCCOPY);
+  if (!window_dc_ || !frame_bits_) return;
+  // A frame like the one on screen is not sent again, unless the window
+  // needs painting.
+  const bool new_pixels = std::memcmp(frame_bits_, frame.pixels.data(), kFrameBytes) != 0;
+  const bool new_colours =
+      std::memcmp(frame_info_.colours, frame.palette.data(), sizeof frame_info_.colours) != 0;
+  if (!new_pixels && !new_colours && !repaint_) return;
+  if (new_pixels) std::memcpy(frame_bits_, frame.pixels.data(), kFrameBytes);
+  if (new_colours) {
+    std::memcpy(frame_info_.colours, frame.palette.data(), sizeof frame_info_.colours);
+    SetDIBColorTable(frame_dc_, 0, 256, frame_info_.colours);
+  }
+  const int k = pixel_scale_;
+  if (k == 1) {
+    BitBlt(window_dc_, 0, 0, kFrameWidth, kFrameHeight, frame_dc_, 0, 0, SRCCOPY);
+  } else {
+    StretchBlt(window_dc_, 0, 0, kFrameWidth * k, kFrameHeight * k, frame_dc_, 0, 0, kFrameWidth,
+               kFrameHeight, SRCCOPY);
+  }
+  if (repaint_) PaintMargins();
+  repaint_ = false;
   GdiFlush();
   ++presented_frames_;
+}
+
+void Win32Platform::PaintMargins() {
+  // What the picture does not cover, above the status bar, in colour 0.
+  const ClientSize area = PictureArea();
+  const int width = kFrameWidth * pixel_scale_;
+  const int height = kFrameHeight * pixel_scale_;
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  if (area.width > width) {
+    const RECT right{width, 0, area.width, area.height};
+    FillRect(window_dc_, &right, black);
+  }
+  if (area.height > height) {
+    const RECT below{0, height, width < area.width ? width : area.width, area.height};
+    FillRect(window_dc_, &below, black);
+  }
 }
 
 void Win32Platform::SetTitle(const std::string& title) {
@@ -200,7 +392,12 @@ void Win32Platform::SetTitle(const std::string& title) {
 void Win32Platform::SetClientSize(int width, int height) {
   if (!window_) return;
   const std::uint64_t request = ++size_requests_;
-  SizeWindowForClient(window_, width, height, [&] { return size_requests_ == request; });
+  const bool outer = sizing_self_;
+  sizing_self_ = true;
+  SizeWindowForClient(window_, width * pixel_scale_,
+                      height * pixel_scale_ + StatusBarHeight(status_bar_),
+                      [&] { return size_requests_ == request; });
+  sizing_self_ = outer;
 }
 
 void Win32Platform::MenusChanged() {
@@ -221,6 +418,9 @@ void Win32Platform::MenusChanged() {
 }
 
 void Win32Platform::DetachWindow() {
+  if (window_) KillTimer(window_, kSettleTimer);
+  ReleaseFrameSection();
+  DestroyStatusBar(status_bar_);
   window_ = nullptr;
   window_dc_ = nullptr;
   menu_bar_ = nullptr;  // destroyed with the window
@@ -230,10 +430,11 @@ std::optional<int> Win32Platform::TrackContextMenu(int client_x, int client_y) {
   if (!window_ || !popup_menu_) return std::nullopt;
   HMENU menu = GetSubMenu(popup_menu_, 0);
   if (!menu) return std::nullopt;
-  POINT point{client_x, client_y};
+  POINT point{client_x * pixel_scale_, client_y * pixel_scale_};
   ClientToScreen(window_, &point);
   // The chosen command comes back here instead of as WM_COMMAND; the core
   // runs it once the frame's controls have finished.
+  BeginModal();
   const BOOL chosen =
       TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, point.x,
                      point.y, 0, window_, nullptr);
@@ -243,6 +444,7 @@ std::optional<int> Win32Platform::TrackContextMenu(int client_x, int client_y) {
 }
 
 BoxAnswer Win32Platform::ShowMessageBox(const MessageBoxRequest& request) {
+  BeginModal();
   const BoxAnswer answer = ShowWin32MessageBox(window_, request);
   EndModal();
   return answer;
@@ -257,12 +459,21 @@ DWORD OpenFileNameFlags(const FileDialogRequest& request) {
   return flags;
 }
 
+std::wstring FileDialogFilter(const FileDialogRequest& request) {
+  std::wstring filter;
+  for (const std::string& part :
+       {request.filter_text, request.filter_pattern, std::string(kWin32AllFilesFilterText),
+        std::string(kWin32AllFilesFilterPattern)}) {
+    filter += WideFromUtf8(part);
+    filter.push_back(L'\0');
+  }
+  filter.push_back(L'\0');
+  return filter;
+}
+
 std::optional<std::string> Win32Platform::ShowFileDialog(const FileDialogRequest& request) {
-  std::wstring filter = WideFromUtf8(request.filter_text);
-  filter.push_back(L'\0');
-  filter += WideFromUtf8(request.filter_pattern);
-  filter.push_back(L'\0');
-  filter.push_back(L'\0');
+  const std::wstring filter = FileDialogFilter(request);
+  const std::wstring folder = DialogFolder(request);
   const std::wstring title = WideFromUtf8(request.title);
   const std::wstring extension = WideFromUtf8(request.default_extension);
   std::vector<wchar_t> name(1024, L'\0');
@@ -271,12 +482,14 @@ std::optional<std::string> Win32Platform::ShowFileDialog(const FileDialogRequest
   ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
   ofn.hwndOwner = window_;
   ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 0;
+  ofn.nFilterIndex = 1;  // the request's own filter first
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.lpstrFile = name.data();
   ofn.nMaxFile = static_cast<DWORD>(name.size());
   ofn.lpstrTitle = title.c_str();
   ofn.Flags = OpenFileNameFlags(request);
   ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  BeginModal();
   const BOOL ok = request.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
   EndModal();
   if (!ok) return std::nullopt;
@@ -284,6 +497,7 @@ std::optional<std::string> Win32Platform::ShowFileDialog(const FileDialogRequest
 }
 
 void Win32Platform::RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) {
+  BeginModal();
   RunModalDialog(instance_, window_, dialog, handler);
   EndModal();
 }
@@ -307,7 +521,9 @@ bool RegisterMainWindowClass(HINSTANCE instance) {
   window_class.hInstance = instance;
   window_class.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(102));
   window_class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  // Black, colour 0: what shows before the first frame and wherever the
+  // picture does not reach.
+  window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   window_class.lpszMenuName = nullptr;  // built from the menu model instead
   window_class.lpszClassName = kWindowClassName;
   return RegisterClassA(&window_class) != 0;
@@ -361,8 +577,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
   Editor& editor = app->editor;
 
   if (const std::optional<MouseMessage> mouse = MouseMessageFor(message)) {
-    const int x = static_cast<int>(LOWORD(static_cast<DWORD_PTR>(lparam)));
-    const int y = static_cast<int>(HIWORD(static_cast<DWORD_PTR>(lparam)));
+    // Device pixels to frame pixels.
+    const int k = app->platform.pixel_scale();
+    const int x = static_cast<int>(LOWORD(static_cast<DWORD_PTR>(lparam))) / k;
+    const int y = static_cast<int>(HIWORD(static_cast<DWORD_PTR>(lparam))) / k;
     if (app->started) HandleMouseMessage(editor, *mouse, x, y, static_cast<unsigned>(wparam));
     return 0;
   }
@@ -385,23 +603,50 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
       // Releases now go elsewhere: no key may stick.
       ReleaseAllKeys(app->platform.keys());
       return DefWindowProcA(window, message, wparam, lparam);
+    case WM_ENTERMENULOOP:
+      app->platform.BeginModal();
+      return DefWindowProcA(window, message, wparam, lparam);
     case WM_EXITMENULOOP:
       // The letters typed into a menu must not act on the shape.
       app->platform.EndModal();
       return DefWindowProcA(window, message, wparam, lparam);
     case WM_SIZE:
-      // Before the editor has started the scale comes from the screen; a
-      // minimised window keeps its scale (its client width is 0).
-      if (app->started && wparam != SIZE_MINIMIZED) {
-        HandleSize(editor, static_cast<int>(LOWORD(static_cast<DWORD_PTR>(lparam))));
+      if (app->started) {
+        app->platform.OnClientResized(editor, wparam,
+                                      static_cast<int>(LOWORD(static_cast<DWORD_PTR>(lparam))),
+                                      static_cast<int>(HIWORD(static_cast<DWORD_PTR>(lparam))));
+      } else {
+        // The status bar keeps to the bottom from the first size on.
+        RECT client{};
+        GetClientRect(window, &client);
+        StatusBar& bar = app->platform.status_bar();
+        PlaceStatusBar(bar, client.bottom - StatusBarHeight(bar), client.right);
       }
+      return 0;
+    case WM_ENTERSIZEMOVE:
+      app->platform.SetInSizeMove(true);
+      return DefWindowProcA(window, message, wparam, lparam);
+    case WM_EXITSIZEMOVE:
+      app->platform.SetInSizeMove(false);
+      return DefWindowProcA(window, message, wparam, lparam);
+    case WM_TIMER:
+      if (wparam == kSettleTimer) {
+        if (app->started) app->platform.SettleResize(editor);
+        return 0;
+      }
+      return DefWindowProcA(window, message, wparam, lparam);
+    case kWmDpiChanged:
+      // Moved to a display of another density: the picture's pixel scale is
+      // chosen again and the window sized for it.
+      app->platform.ChooseScaleForDpi(static_cast<int>(HIWORD(wparam)));
+      if (app->started) SetWindowScale(editor, editor.window_scale);
       return 0;
     case WM_SIZING: {
       auto* proposed = reinterpret_cast<RECT*>(lparam);
       const Rect adjusted =
-          SizingRect(static_cast<int>(wparam),
-                     {proposed->left, proposed->top, proposed->right, proposed->bottom},
-                     MeasuredFrameMetrics(window));
+          ScaledSizingRect(static_cast<int>(wparam),
+                           {proposed->left, proposed->top, proposed->right, proposed->bottom},
+                           app->platform.Chrome(), app->platform.pixel_scale());
       proposed->left = adjusted.left;
       proposed->top = adjusted.top;
       proposed->right = adjusted.right;
@@ -414,6 +659,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
     case WM_PAINT: {
       PAINTSTRUCT paint;
       BeginPaint(window, &paint);
+      app->platform.RepaintAll();
       app->platform.PresentFrame(editor.frame);
       EndPaint(window, &paint);
       return 0;
@@ -433,7 +679,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
       auto drop = reinterpret_cast<HDROP>(wparam);
       const std::string path = DroppedName(drop);
       DragFinish(drop);
-      if (app->started && !path.empty()) OpenFileByPath(editor, path);
+      if (app->started && !path.empty()) app->platform.DropFile(editor, path);
       return 0;
     }
     default:
@@ -449,6 +695,11 @@ int RunMainLoop(Win32App& app) {
       if (got == 0 || got == -1) break;
       TranslateMessage(&message);
       DispatchMessageA(&message);
+      // A file dropped while a modal loop ran opens now that none does.
+      if (const std::optional<std::string> held = app.platform.TakeHeldDrop()) {
+        if (!app.editor.window_destroyed) OpenFileByPath(app.editor, *held);
+      }
+      if (!app.editor.window_destroyed) app.platform.ShowStatusOf(app.editor);
       continue;
     }
     // The start-up animation paces its own frames; every other mode draws
@@ -463,6 +714,7 @@ int RunMainLoop(Win32App& app) {
       }
     }
     RunFrame(app.editor);
+    if (!app.editor.window_destroyed) app.platform.ShowStatusOf(app.editor);
   }
   return static_cast<int>(message.wParam);
 }

@@ -15,12 +15,15 @@
 #include "core/frame_pacer.h"
 #include "core/key_table.h"
 #include "core/platform.h"
+#include "platform/win32/win32_status_bar.h"
 
 namespace wellory {
 
 inline constexpr char kWindowClassName[] = "Wellory";
-inline constexpr DWORD kMainWindowStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+// WS_CLIPCHILDREN: the picture, drawn through the window's own context,
+// never covers the status bar.
+inline constexpr DWORD kMainWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
+                                          WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
 inline constexpr DWORD kMainWindowExStyle = 0;
 
 // The outer size that gives a window of kMainWindowStyle (with a one-line
@@ -58,9 +61,45 @@ class Win32Platform : public Platform {
   std::uint64_t presented_frames() const { return presented_frames_; }
   // The keyboard as the window's key messages left it.
   KeyTable& keys() { return keys_; }
-  // A modal loop (menu, dialog, box, file dialog) has ended: keys still down
-  // count as up until they are released.
+  // A modal loop (menu, dialog, box, file dialog) begins or ends; they nest.
+  // While one runs nothing from outside reaches the editor: the window takes
+  // no drops, and one that arrives all the same is held until the last loop
+  // has ended. At the end keys still down count as up until released.
+  void BeginModal();
   void EndModal();
+  bool InModal() const { return modal_depth_ > 0; }
+  // A file dropped on the window: opened at once, or held while a modal runs
+  // (a later drop replaces a held one).
+  void DropFile(Editor& editor, const std::string& path);
+  // The held drop, once no modal runs; the main loop opens it.
+  std::optional<std::string> TakeHeldDrop();
+
+  // Device pixels per frame pixel (1 at 100 %, 2 at 200 %).
+  int pixel_scale() const { return pixel_scale_; }
+  // Chooses the pixel scale again for the display's density (at start and
+  // when the window moves to a display of another density).
+  void ChooseScaleForDpi(int dpi);
+  // The client area without the status bar, in device pixels.
+  ClientSize PictureArea() const;
+  // Everything of the outer window that is not picture: frame, caption, menu
+  // bar and status bar, in device pixels.
+  ClientSize Chrome() const;
+  StatusBar& status_bar() { return status_bar_; }
+  // The status bar shows the editor's state now.
+  void ShowStatusOf(const Editor& editor);
+  // Where a file dialog starts: the request's folder (that of the file last
+  // loaded or saved in this run), else the folder the program started in,
+  // never one a dialog of an earlier run left.
+  std::wstring DialogFolder(const FileDialogRequest& request) const;
+
+  // The next presentation draws the whole client area (WM_PAINT).
+  void RepaintAll() { repaint_ = true; }
+  // WM_SIZE with the new client size in device pixels.
+  void OnClientResized(Editor& editor, WPARAM kind, int width, int height);
+  // The sizing loop of the platform runs (WM_ENTERSIZEMOVE..WM_EXITSIZEMOVE).
+  void SetInSizeMove(bool in) { in_size_move_ = in; }
+  // A resize by the window manager has had time to settle.
+  void SettleResize(Editor& editor);
   // The window is being destroyed: nothing is drawn or shown through it.
   void DetachWindow();
   // Releases the context menu; called after the loop has ended.
@@ -91,11 +130,35 @@ class Win32Platform : public Platform {
   std::uint64_t presented_frames_ = 0;
   KeyTable keys_;
   std::uint64_t size_requests_ = 0;
+  bool sizing_self_ = false;
+  bool in_size_move_ = false;
+  bool settling_ = false;
+  ClientSize drag_start_{};  // the picture before a manager's resize, frame pixels
+  int modal_depth_ = 0;
+  std::optional<std::string> held_drop_;
+  int pixel_scale_ = 1;
+  std::wstring start_folder_;
+  StatusBar status_bar_;
+  // The frame as last presented, in a DIB section selected into a memory
+  // context once: presenting copies into it only what changed and allocates
+  // nothing.
   struct {
     BITMAPINFOHEADER header;
     RGBQUAD colours[256];
   } frame_info_{};
+  HBITMAP frame_bitmap_ = nullptr;
+  HDC frame_dc_ = nullptr;
+  HGDIOBJ frame_dc_old_ = nullptr;
+  std::uint8_t* frame_bits_ = nullptr;
+  bool repaint_ = true;  // the whole client area is drawn at the next presentation
+  void CreateFrameSection();
+  void ReleaseFrameSection();
+  void PaintMargins();
 };
+
+// The timer that settles a resize the window manager made.
+inline constexpr UINT_PTR kSettleTimer = 0x5E77;
+inline constexpr UINT kSettleMs = 400;
 
 // Everything the front end keeps for the run: the platform, the editor and
 // the loop's pacing. The window procedure finds it through the window.
@@ -106,6 +169,13 @@ struct Win32App {
   bool started = false;
   FramePacer pacer;
 };
+
+// Every file dialog's second filter: any name at all.
+inline constexpr char kWin32AllFilesFilterText[] = "All files (*.*)";
+inline constexpr char kWin32AllFilesFilterPattern[] = "*.*";
+// The filter string of a file dialog: the request's own filter, then all
+// files, each as text and pattern.
+std::wstring FileDialogFilter(const FileDialogRequest& request);
 
 // The file dialog's OFN_ flags for a request: always the Explorer-style dialog.
 DWORD OpenFileNameFlags(const FileDialogRequest& request);

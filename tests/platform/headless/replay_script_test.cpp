@@ -32,6 +32,8 @@ TEST(ReplayScript, ReadsEveryKindOfLine) {
   EXPECT_FALSE(m.wparam.has_value());
   EXPECT_EQ(*ReadOne("mouse move 1 2 3").wparam, 3u);
   EXPECT_EQ(ReadOne("command 40001").command, 40001u);
+  EXPECT_EQ(ReadOne("command LoadRom").command, 40001u);
+  EXPECT_EQ(ReadOne("command About").command, 40059u);
   EXPECT_EQ(ReadOne("size 268").width, 268);
   EXPECT_EQ(ReadOne("close").kind, Kind::Close);
   EXPECT_TRUE(ReadOne("foreground on").foreground);
@@ -42,6 +44,7 @@ TEST(ReplayScript, ReadsEveryKindOfLine) {
   EXPECT_EQ(*ReadOne("answer open \"a b\\\\c \\\"d\\\".118\"").path, "a b\\c \"d\".118");
   EXPECT_EQ(ReadOne("answer box no").box, BoxAnswer::No);
   EXPECT_EQ(*ReadOne("answer menu 40049").menu_command, 40049);
+  EXPECT_EQ(*ReadOne("answer menu Copy").menu_command, 40049);
   EXPECT_FALSE(ReadOne("answer menu none").menu_command.has_value());
   EXPECT_EQ(*ReadOne("dump frame out.png").path, "out.png");
   EXPECT_EQ(ReadOne("dump state s.json").kind, Kind::DumpState);
@@ -86,8 +89,13 @@ TEST(ReplayScript, RefusesBadLinesNamingThem) {
       {"mouse click 1 2", "line 1: unknown mouse message 'click'"},
       {"mouse move 1", "line 1: expected: mouse move|ldown|rdown|mdown|lup|rup|mup X Y [WPARAM]"},
       {"mouse move 70000 2", "line 1: bad X '70000' (0..65535)"},
-      {"command", "line 1: expected: command N"},
-      {"command 99999999999", "line 1: bad command '99999999999' (0..4294967295)"},
+      {"command", "line 1: expected: command NAME|N"},
+      {"command 99999999999",
+       "line 1: bad command '99999999999' (a name such as LoadRom, or 0..4294967295)"},
+      {"command loadrom",
+       "line 1: bad command 'loadrom' (a name such as LoadRom, or 0..4294967295)"},
+      {"command \"LoadRom\"",
+       "line 1: bad command 'LoadRom' (a name such as LoadRom, or 0..4294967295)"},
       {"size 1e3", "line 1: bad width '1e3' (0..65535)"},
       {"foreground yes", "line 1: expected on or off, not 'yes'"},
       {"answer box maybe", "line 1: expected yes, no, ok or cancel, not 'maybe'"},
@@ -97,7 +105,7 @@ TEST(ReplayScript, RefusesBadLinesNamingThem) {
       {"answer dialog set 1000", "line 1: set needs a control id and a text"},
       {"answer dialog push 1", "line 1: unknown dialog action 'push'"},
       {"answer phone 1", "line 1: unknown answer 'phone'"},
-      {"answer menu x", "line 1: bad command 'x' (0..65535)"},
+      {"answer menu x", "line 1: bad command 'x' (a name such as LoadRom, or 0..65535)"},
       {"dump sound a.wav", "line 1: expected frame or state, not 'sound'"},
       {"answer open \"abc", "line 1: the quoted text is not closed"},
       {"answer open \"a\\b\"", "line 1: a backslash inside quotes must come before \" or \\"},

@@ -13,7 +13,9 @@
 #include "display/level_select.h"
 #include "display/shape_view.h"
 #include "edit/attract_controls.h"
+#include "platform/headless/frame_file.h"
 #include "platform/headless/headless_platform.h"
+#include "support/palette_png.h"
 #include "support/scratch_dir.h"
 #include "support/tool_runner.h"
 
@@ -301,6 +303,31 @@ TEST_F(RenderToolTest, AllWritesEveryLevelAndTheGrid) {
   EXPECT_EQ(both.exit_code, 2);
   const auto neither = testing::RunTool(dir_, {"render", "d.118"});
   EXPECT_EQ(neither.exit_code, 2);
+}
+
+// A real picture, long runs and thin lines: the PNG the tool writes holds
+// exactly the indices of its PGM, through the editor's palette.
+TEST(RenderTool, GridPngDecodesToTheSameIndicesAsItsPgm) {
+  const testing::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
+  ASSERT_EQ(testing::RunTool(dir, {"demo", "d.118"}).exit_code, 0);
+  for (const char* out : {"grid.png", "grid.pgm"}) {
+    const auto run = testing::RunTool(
+        dir, {"render", "d.118", "--grid", "--hover", "6", "--mark", "11", "--out", out});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+  }
+  std::vector<std::uint8_t> png;
+  std::vector<std::uint8_t> pgm;
+  std::string error;
+  ASSERT_TRUE(ReadFileBytes(dir / "grid.png", png, error)) << error;
+  ASSERT_TRUE(ReadFileBytes(dir / "grid.pgm", pgm, error)) << error;
+  const std::size_t header = std::string("P5\n520 650\n255\n").size();
+  ASSERT_EQ(pgm.size(), header + kFrameBytes);
+  FrameBuffer editor_palette;
+  SetDefaultPalette(editor_palette);
+  testing::ExpectSameFrame(testing::DecodePaletteIndices(png),
+                           {pgm.begin() + static_cast<long>(header), pgm.end()},
+                           editor_palette.palette);
 }
 
 }  // namespace

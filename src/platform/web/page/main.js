@@ -7,6 +7,7 @@ import { createKeys } from './keys.js';
 import { createMenus } from './menus.js';
 import { createTemplateDialogs, messageBox } from './dialogs.js';
 import { createFiles } from './files.js';
+import { pictureLayout, roomInFramePixels, toCssPixels, toFramePixels } from './picture.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
@@ -20,8 +21,13 @@ let changed = false;    // the status line's changed mark
 const waiting = [];     // core calls that came while it was busy
 let pendingFit = false;
 let statusTopic = null;  // what the status line was last announced for
-let clientWidth = 0;
+const statusValues = $('status-values');
+const statusFile = $('status-file');
+const statusPadding = 12;  // the status line's padding, left and right
+const measureContext = document.createElement('canvas').getContext('2d');
+let clientWidth = 0;     // the picture's size in frame pixels
 let clientHeight = 0;
+let layout = pictureLayout(0, 0, 1);
 let lastFrame = null;   // { pointer, width, height } of the picture shown
 const offscreen = document.createElement('canvas');
 const offscreenContext = offscreen.getContext('2d', { alpha: false });
@@ -103,8 +109,11 @@ function runWaiting() {
 // The status line's text and its changed mark, as the core words them.
 function readStatus() {
   if (!module._wellory_status) return;
-  const text = module.UTF8ToString(module._wellory_status());
-  if (statusLine.textContent !== text) statusLine.textContent = text;
+  const width = Math.max(0, statusLine.clientWidth - statusPadding);
+  const [text, values, file] = module.UTF8ToString(module._wellory_status(width)).split('\n');
+  if (statusLine.title !== text) statusLine.title = text;
+  if (statusValues.textContent !== values) statusValues.textContent = values;
+  if (statusFile.textContent !== file) statusFile.textContent = file;
   const topic = module.UTF8ToString(module._wellory_status_topic());
   if (topic !== statusTopic) {
     statusTopic = topic;
@@ -140,6 +149,9 @@ function onAnimationFrame(time) {
   requestAnimationFrame(onAnimationFrame);
   if (!busy) measureRefresh(time);
   if (busy || menus.isOpen()) return;
+  // Not every change of the ratio tells its media query (a screen's
+  // emulation, some zoom steps): checked here as well.
+  if (layout.ratio !== ratio()) fit();
   stats.callbacks++;
   if (waiting.length > 0) {
     runWaiting();
@@ -156,13 +168,18 @@ function onAnimationFrame(time) {
 
 // --- the picture ---
 
-// The page's room for the picture: its width, and its height less the menu
-// bar and the status line.
+function ratio() {
+  const r = window.devicePixelRatio;
+  return Number.isFinite(r) && r > 0 ? r : 1;
+}
+
+// The page's room for the picture in frame pixels: its width, and its height
+// less the menu bar and the status line.
 function area() {
   const width = document.documentElement.clientWidth;
   const bar = Math.ceil($('bar').getBoundingClientRect().height);
   const status = Math.ceil(statusLine.getBoundingClientRect().height);
-  return [Math.max(0, Math.floor(width)), Math.max(0, Math.floor(window.innerHeight - bar - status))];
+  return roomInFramePixels(Math.max(0, Math.floor(width)), Math.max(0, Math.floor(window.innerHeight - bar - status)), ratio());
 }
 
 function fit() {
@@ -176,19 +193,28 @@ function fit() {
 }
 
 function sizeBacking() {
-  const ratio = window.devicePixelRatio || 1;
-  canvas.style.width = clientWidth + 'px';
-  canvas.style.height = clientHeight + 'px';
-  // The menu bar and the status line span the picture, never more, so the
-  // status line's text is cut short on a narrow page rather than widening it.
-  $('editor').style.width = clientWidth + 'px';
-  const backingWidth = Math.round(clientWidth * ratio);
-  const backingHeight = Math.round(clientHeight * ratio);
-  if (canvas.width !== backingWidth || canvas.height !== backingHeight) {
-    canvas.width = backingWidth;
-    canvas.height = backingHeight;
+  layout = pictureLayout(clientWidth, clientHeight, ratio());
+  stats.layout = layout;
+  canvas.style.width = layout.cssWidth + 'px';
+  canvas.style.height = layout.cssHeight + 'px';
+  // The status line spans the picture, never more, so its text is cut short
+  // on a narrow page rather than widening it; the menu bar keeps one line.
+  statusLine.style.width = layout.cssWidth + 'px';
+  if (canvas.width !== layout.backingWidth || canvas.height !== layout.backingHeight) {
+    canvas.width = layout.backingWidth;
+    canvas.height = layout.backingHeight;
     redraw();
   }
+}
+
+// A change of the device pixel ratio (another screen, the browser's zoom)
+// without a resize: the picture is fitted and drawn again.
+function watchPixelRatio() {
+  const query = window.matchMedia('(resolution: ' + ratio() + 'dppx)');
+  query.addEventListener('change', () => {
+    fit();
+    watchPixelRatio();
+  }, { once: true });
 }
 
 // Draws the last frame again (after the canvas was resized); the core keeps
@@ -201,8 +227,15 @@ function draw(pointer, width, height) {
   if (width <= 0 || height <= 0) return;
   const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, pointer, width * height * 4);
   const image = new ImageData(pixels, width, height);
-  if (canvas.width === width && canvas.height === height) {
+  if (layout.k === 1 && canvas.width === width && canvas.height === height) {
     context.putImageData(image, 0, 0);
+    return;
+  }
+  if (width !== layout.width || height !== layout.height) return;  // a new size is on its way
+  if (layout.k === 1) {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.putImageData(image, layout.left, layout.top);
     return;
   }
   // Device pixels per frame pixel other than one: nearest neighbour.
@@ -212,7 +245,9 @@ function draw(pointer, width, height) {
   }
   offscreenContext.putImageData(image, 0, 0);
   context.imageSmoothingEnabled = false;
-  context.drawImage(offscreen, 0, 0, width, height, 0, 0, canvas.width, canvas.height);
+  context.fillStyle = '#000';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  context.drawImage(offscreen, 0, 0, width, height, layout.left, layout.top, width * layout.k, height * layout.k);
 }
 
 // --- what the core asks of the page (the platform's calls) ---
@@ -234,6 +269,13 @@ const page = {
   setTitle(title) {
     document.title = title;
   },
+  textWidth(text) {
+    if (!measureContext.fontSet) {
+      measureContext.font = getComputedStyle(statusLine).font;
+      measureContext.fontSet = true;
+    }
+    return measureContext.measureText(text).width;
+  },
   deliverSave: (name) => files.deliverSave(name),
   setClientSize(width, height) {
     clientWidth = width;
@@ -244,7 +286,8 @@ const page = {
   trackContextMenu(x, y) {
     stats.contextMenus.push(stats.frames);
     const r = canvas.getBoundingClientRect();
-    return menus.openContext(r.left + x, r.top + y);
+    const [cssX, cssY] = toCssPixels(layout, x, y);
+    return menus.openContext(r.left + cssX, r.top + cssY);
   },
   messageBox,
   fileDialog: (request) => files.dialog(request),
@@ -282,8 +325,7 @@ function mouseFlags(event) {
 function mouse(event, message) {
   if (busy || ended || menus.isOpen() || !module) return;
   const r = canvas.getBoundingClientRect();
-  const x = Math.floor(event.clientX - r.left);
-  const y = Math.floor(event.clientY - r.top);
+  const [x, y] = toFramePixels(layout, event.clientX - r.left, event.clientY - r.top);
   if (x < 0 || y < 0 || x >= clientWidth || y >= clientHeight) return;
   module.ccall('wellory_mouse', null, ['number', 'number', 'number', 'number'], [message, x, y, mouseFlags(event)]);
 }
@@ -392,6 +434,7 @@ createWellory({ page, locateFile: (name) => name }).then((instance) => {
   readStatus();
   fit();  // the menu bar has its titles now
   installEvents();
+  watchPixelRatio();
   canvas.focus({ preventScroll: true });
   if (new URLSearchParams(window.location.search).has('demo')) callCore('wellory_open_demo', [], []);
   requestAnimationFrame(onAnimationFrame);

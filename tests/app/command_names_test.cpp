@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/commands.h"
 #include "core/command_list.h"
 #include "core/menu_model.h"
 #include "menu_resources.h"
@@ -64,20 +65,31 @@ TEST(CommandList, NumbersAreTheResourceNumbers) {
       {cmd::kTbd, 40058},
       {cmd::kAbout, 40059},
   };
-  ASSERT_EQ(std::size(pinned), std::size(kCommandList));
+  ASSERT_EQ(std::size(pinned), Commands().size());
   for (std::size_t i = 0; i < std::size(pinned); ++i) {
     EXPECT_EQ(pinned[i].id, pinned[i].number);
-    EXPECT_EQ(kCommandList[i].id, pinned[i].number) << kCommandList[i].name;
+    EXPECT_EQ(Commands()[i].id, pinned[i].number) << Commands()[i].name;
   }
 }
 
 TEST(CommandList, NamesAreDistinctAndFindTheirCommand) {
   std::set<std::string> names;
-  for (const CommandName& c : kCommandList) {
+  for (const Command& c : Commands()) {
     EXPECT_TRUE(names.insert(c.name).second) << c.name;
-    EXPECT_STREQ(CommandNameOf(c.id), c.name);
+    EXPECT_STREQ(CommandName(c.id), c.name);
+    EXPECT_EQ(CommandByName(c.name), c.id) << c.name;
+    EXPECT_NE(c.run, nullptr) << c.name;
   }
-  EXPECT_EQ(CommandNameOf(cmd::kAbout + 1), nullptr);
+  EXPECT_EQ(CommandName(cmd::kAbout + 1), nullptr);
+  EXPECT_EQ(CommandName(0), nullptr);
+}
+
+// Names are matched exactly, as scripts spell them.
+TEST(CommandList, OnlyExactNamesFindACommand) {
+  EXPECT_EQ(CommandByName("LoadRom"), cmd::kLoadRom);
+  EXPECT_EQ(CommandByName("Rotate22"), cmd::kRotate22);
+  for (const char* wrong : {"loadrom", "LOADROM", "LoadRom ", "Load", "", "40001"})
+    EXPECT_EQ(CommandByName(wrong), std::nullopt) << wrong;
 }
 
 // The menu bar offers every listed command once and nothing else; the
@@ -86,11 +98,11 @@ TEST(CommandList, TheMenusOfferTheListedCommands) {
   std::multiset<int> bar;
   CollectCommands(MakeMainMenu(), bar);
   std::multiset<int> listed;
-  for (const CommandName& c : kCommandList) listed.insert(c.id);
+  for (const Command& c : Commands()) listed.insert(c.id);
   EXPECT_EQ(bar, listed);
   std::multiset<int> popup;
   CollectCommands(MakePopupMenu(), popup);
-  for (int id : popup) EXPECT_NE(CommandNameOf(id), nullptr) << id;
+  for (int id : popup) EXPECT_NE(CommandName(id), nullptr) << id;
 }
 
 }  // namespace

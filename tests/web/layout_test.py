@@ -1,0 +1,111 @@
+"""The page's layout on small and dense screens: the menu bar keeps one line,
+the picture takes the room there is, and every frame pixel is the same
+square of device pixels at any device pixel ratio, also after the ratio
+changes without a resize."""
+
+import base64
+import unittest
+
+from browser import wait_until
+from page_test import PageHelpers, scratch_path, tool
+
+# The canvas's picture (k x k device pixels per frame pixel, at left, top)
+# against a PNG of the frame; and whether all around it is black.
+COMPARE_BLOCKS_JS = """
+const [dataUrl, k, left, top, done] = arguments;
+const image = new Image();
+image.onload = () => {
+  const c = document.createElement('canvas');
+  c.width = image.width;
+  c.height = image.height;
+  const g = c.getContext('2d');
+  g.drawImage(image, 0, 0);
+  const want = g.getImageData(0, 0, image.width, image.height).data;
+  const screen = document.getElementById('screen');
+  const w = screen.width, h = screen.height;
+  const got = screen.getContext('2d').getImageData(0, 0, w, h).data;
+  let differ = 0, first = null, border = 0;
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+      const i = (y * w + x) * 4;
+      const fx = Math.floor((x - left) / k), fy = Math.floor((y - top) / k);
+      if (x < left || y < top || fx >= image.width || fy >= image.height) {
+        if (got[i] || got[i + 1] || got[i + 2]) border++;
+        continue;
+      }
+      const j = (fy * image.width + fx) * 4;
+      if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) {
+        differ++;
+        if (!first) first = [x, y];
+      }
+    }
+  }
+  done({differ, first, border, width: w, height: h});
+};
+image.src = dataUrl;
+"""
+
+
+class LayoutTest(PageHelpers):
+
+    def screen(self, width, height, ratio=1):
+        self.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
+        self.addCleanup(self.d.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+
+    def measure(self):
+        return self.d.execute_script("""
+            const rect = (e) => e.getBoundingClientRect();
+            const bar = document.getElementById('bar'), status = document.getElementById('status');
+            const tops = [...document.querySelectorAll('.menu-title')].map((t) => rect(t).top);
+            const canvas = rect(document.getElementById('screen'));
+            return {bar: rect(bar).height, right: rect(bar).right, tops, canvas: [canvas.width, canvas.height],
+                    room: [document.documentElement.clientWidth,
+                           window.innerHeight - Math.ceil(rect(bar).height) - Math.ceil(rect(status).height)],
+                    scrolls: document.documentElement.scrollHeight > window.innerHeight
+                             || document.documentElement.scrollWidth > window.innerWidth};""")
+
+    def test_the_menu_bar_keeps_one_line_on_small_screens(self):
+        for width, height, query in ((667, 375, ""), (320, 480, ""), (320, 480, "?demo")):
+            with self.subTest(size=(width, height, query)):
+                self.screen(width, height)
+                self.open_page(query)
+                m = self.measure()
+                self.assertLessEqual(m["bar"], 23, m)
+                self.assertEqual(len(set(m["tops"])), 1, m)
+                self.assertLessEqual(m["right"], width, m)
+                self.assertFalse(m["scrolls"], m)
+                # The picture as large as the room allows.
+                scale = min(1.0, m["room"][0] / 520.0, m["room"][1] / 650.0)
+                self.assertEqual(m["canvas"], [int(scale * 520.0), int(scale * 650.0)], m)
+
+    def compare_blocks(self, png, k, left=0, top=0):
+        with open(png, "rb") as f:
+            url = "data:image/png;base64," + base64.b64encode(f.read()).decode()
+        return self.d.execute_async_script(COMPARE_BLOCKS_JS, url, k, left, top)
+
+    def test_at_ratio_1_5_every_frame_pixel_is_one_device_pixel(self):
+        tool("render", "demo.118", "--level", "6", "--out", "level6.png")
+        self.screen(900, 1000, 1.5)
+        self.open_page("?demo")
+        self.open_level(6)
+        result = self.compare_blocks(scratch_path("level6.png"), 1)
+        self.assertEqual((result["differ"], result["border"]), (0, 0), result)
+        self.assertGreaterEqual((result["width"], result["height"]), (520, 650))
+
+    def test_a_new_ratio_without_a_resize_gets_a_new_backing_store(self):
+        tool("render", "demo.118", "--level", "6", "--out", "level6.png")
+        self.screen(900, 1000, 1)
+        self.open_page("?demo")
+        self.open_level(6)
+        self.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": 900, "height": 1000, "deviceScaleFactor": 2, "mobile": False})
+        wait_until(lambda: self.d.execute_script("return document.getElementById('screen').width") == 1040,
+                   what="the backing store at ratio 2")
+        self.let_frames_pass()
+        result = self.compare_blocks(scratch_path("level6.png"), 2)
+        self.assertEqual((result["differ"], result["border"]), (0, 0), result)
+
+
+if __name__ == "__main__":
+    unittest.main()
