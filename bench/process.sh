@@ -5,7 +5,8 @@
 # offscreen platform, WELLORY_MEASURE_START). Each figure is printed beside
 # its floor, the same measure of the smallest program of its kind (/bin/true
 # for a process, an empty Qt window for the editor), with the ratio and the
-# target.
+# target. A save into a crowded folder is measured against the same save into
+# an empty one (target: within 1.2x).
 #
 # Usage: bench/process.sh BUILD_DIR   (a build with the tool, the Qt editor
 #        and the benchmarks; WELLORY_PROCESS_RUNS=N to change the 21 runs)
@@ -62,6 +63,13 @@ peak_mb() {
   done | sort -g | tail -n1
 }
 
+# A save into a folder of 10,000 files against one into an empty folder: a
+# save must not read its folder.
+mkdir "$work/empty" "$work/crowded"
+(cd "$work/crowded" && seq -f "level-%05g.118" 10000 | xargs touch)
+save_empty=$(wall_ms "$tool" convert "$work/demo.118" "$work/empty/out.TLD")
+save_crowded=$(wall_ms "$tool" convert "$work/demo.118" "$work/crowded/out.TLD")
+
 render=("$tool" render "$work/demo.118" --grid --out "$work/grid.png")
 info=("$tool" info "$work/demo.118")
 
@@ -88,6 +96,8 @@ row "wellory-tool render --grid: wall time" "$render_wall" "$floor_wall" 20 ms
 row "wellory-tool render --grid: peak memory" "$render_mem" "$floor_mem" 10 MB
 row "wellory-tool info: wall time" "$info_wall" "$floor_wall" 20 ms
 row "wellory-tool info: peak memory" "$info_mem" "$floor_mem" 10 MB
+row "wellory-tool convert into 10,000 files: wall" "$save_crowded" "$save_empty" \
+  "$(awk -v b="$save_empty" 'BEGIN { print b * 1.2 }')" ms
 row "wellory start to first frame (no file)" "$start_empty" "$qt_floor" 300 ms
 row "wellory start to first frame (demo file)" "$start_file" "$qt_floor" 300 ms
 awk -v v="$start_mem" -v b="$qt_floor_mem" 'BEGIN {

@@ -1,5 +1,6 @@
 // The replay script reader on any text: it reads or refuses with a message
-// naming the line, and what it read is in line order.
+// naming the line (its script text escaped), what it read is in line order,
+// and what it read stays within the frame limit of a run.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     FUZZ_CHECK(error.empty(), "an error text on a script that was read");
   }
+  // The frames of a script that was read stay within the limit of a run;
+  // the limit is the only reason to refuse a script whose lines all read.
+  std::int64_t frames = 0;
+  for (const ReplayLine& line : script.lines)
+    if (line.kind == ReplayLine::Kind::Frame) frames += line.frames;
+  if (ok) FUZZ_CHECK(frames <= kReplayMaxFrames, "a script over the frame limit was read");
+  if (error.find("add up to more than") != std::string::npos)
+    FUZZ_CHECK(frames <= kReplayMaxFrames, "the frames counted before the refusal pass the limit");
+  // No message quotes a control character of the script.
+  for (char c : error)
+    FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F,
+               "a control character in an error");
   int previous = 0;
   for (const ReplayLine& line : script.lines) {
     FUZZ_CHECK(line.line_number > previous, "script lines out of order");

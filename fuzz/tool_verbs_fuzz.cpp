@@ -5,7 +5,8 @@
 // back; standard output that cannot be written (/dev/full) is reported.
 //
 // Everything happens in a scratch folder made at start-up; the verbs only
-// see names inside it (a replay script naming any other place is skipped).
+// see names inside it and its folder sub/ (a replay script naming any other
+// place is skipped).
 // Each input starts from a fresh folder.
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -74,6 +75,10 @@ const VerbForm kForms[] = {
     {{"render", "IN", "--out", "OUT", "--grid"}, "in.118", "out.pgm"},
     {{"replay", "IN"}, "in.txt", nullptr},
     {{"replay", "IN", "--log", "OUT"}, "in.txt", "out.log"},
+    {{"convert", "IN", "OUT"}, "in.118", "sub/out.TLD"},
+    {{"export", "IN", "--out", "OUT"}, "in.118", "sub/deeper/out.json"},
+    {{"export", "IN", "--out", "OUT"}, "in.118", "in.118"},  // over its input: refused
+    {{"render", "IN", "--all", "OUT"}, "in.118", "sub/pics"},
 };
 
 // Extra words an input may add, to reach the option parser's refusals.
@@ -127,27 +132,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t options = data[1];
   const Bytes input(data + 2, data + size);
   const bool replay = form.args[0] == "replay";
-  // A script names files; only names inside the scratch folder are allowed.
-  // Scripts that ask for more frames than a run has time for are skipped too.
+  // A script names files; only names inside the scratch folder are allowed
+  // (folders below it too: no absolute names, no "..").
+  // Scripts the reader takes run only while their frames fit the time of
+  // one input; longer ones are checked against the limit of a run instead.
+  // Scripts past that limit run: the tool must refuse them before any frame.
   if (replay) {
-    for (std::uint8_t c : input)
-      if (c == '/') return 0;
+    const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
+    if (text.find("..") != std::string_view::npos) return 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '/' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t' ||
+                             text[i - 1] == '"' || text[i - 1] == '\n' || text[i - 1] == '\r' ||
+                             text[i - 1] == '\f' || text[i - 1] == '\v'))
+        return 0;
     ReplayScript script;
     std::string error;
-    const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
-    std::int64_t frames_left = 1000;
-    if (ReadReplayScript(text, script, error))
-      for (const ReplayLine& line : script.lines) {
-        if (line.kind != ReplayLine::Kind::Frame) continue;
-        if (line.frames > frames_left) return 0;
-        frames_left -= line.frames;
-      }
+    if (ReadReplayScript(text, script, error)) {
+      std::int64_t frames = 0;
+      for (const ReplayLine& line : script.lines)
+        if (line.kind == ReplayLine::Kind::Frame) frames += line.frames;
+      FUZZ_CHECK(frames <= kReplayMaxFrames, "a script over the frame limit was read");
+      if (frames > 1000) return 0;
+    }
   }
 
   // A fresh folder holding the demo image and the input.
   for (const auto& entry : fs::directory_iterator(g_dir)) fs::remove_all(entry.path());
   static const Bytes demo = fuzz::DemoRomBytes();
   WriteBytes(g_dir / "demo.118", demo);
+  fs::create_directory(g_dir / "sub");
+  WriteBytes(g_dir / "sub" / "demo.118", demo);
   WriteBytes(g_dir / form.in_name, input);
 
   std::vector<std::string> words = {"wellory-tool"};
@@ -175,6 +189,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string err_text = err.str();
 
   FUZZ_CHECK(code == 0 || code == 1 || code == 2, "an exit status other than 0, 1 or 2");
+  if (form.out_name && std::string_view(form.out_name) == form.in_name) {
+    FUZZ_CHECK(code == 2, "a verb wrote over its input");
+    std::string error;
+    Bytes after;
+    FUZZ_CHECK(ReadFileBytes(g_dir / form.in_name, after, error) && after == input,
+               "the input was changed");
+    return 0;
+  }
   for (const auto& entry : fs::directory_iterator(g_dir))
     FUZZ_CHECK(!IsSafeWriteTemporaryName(entry.path().filename().string()),
                "a temporary file left behind");
@@ -186,8 +208,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "exit 2 without exactly one line on stderr");
     FUZZ_CHECK(err_text.rfind("wellory-tool: ", 0) == 0, "an error line without the tool's name");
     if (form.out_name) FUZZ_CHECK(!fs::exists(g_dir / form.out_name), "exit 2 left an output file");
+    if (form.args.size() > 2 && form.args[2] == "--all") {
+      std::size_t entries = 0;
+      for ([[maybe_unused]] const auto& entry : fs::directory_iterator(g_dir / "sub")) ++entries;
+      FUZZ_CHECK(entries == 1, "a failed render --all left something beside sub/demo.118");
+    }
   }
-  if (code == 0 && form.out_name && !replay && !(options & 0x80))
+  if (code == 0 && form.out_name && !replay && !(options & 0x80) &&
+      !fs::is_directory(g_dir / form.out_name))
     CheckWrittenFile(g_dir / form.out_name);
   // (An extra word may have asked for the help text instead.)
   if (code == 0 && !full_stdout && form.args[0] == "export" && !form.out_name &&

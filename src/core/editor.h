@@ -122,8 +122,9 @@ struct Editor {
   std::string file_folder;  // its folder, absolute; where file dialogs open
   LevelData file_data;
   FileNotice notice;
-  // Asked before each step of a save; empty in use. Tests and the fuzz
-  // target make steps fail with it.
+  // A test seam, empty in use: asked before each step of a save, so that the
+  // tests and the fuzz target can make any step fail and see what the user
+  // would be told.
   WriteFaultHook save_fault_hook;
   // Folders whose leftover temporaries of killed saves were removed in this
   // run: once per folder, as that reads the whole folder.

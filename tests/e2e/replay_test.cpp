@@ -14,6 +14,7 @@
 #include "platform/headless/replay.h"
 #include "support/script_words.h"
 #include "support/test_editor.h"
+#include "support/tool_runner.h"
 
 namespace wellory {
 namespace {
@@ -554,26 +555,23 @@ TEST(Replay, SizeFollowsTheWidth) {
 TEST(ReplayTool, LogsToAFileAndExitsByOutcome) {
   ScratchDir dir;
   const auto demo = dir.path() / "demo.118";
-  const std::string tool = WELLORY_TOOL_PATH;
-  ASSERT_EQ(std::system((tool + " demo " + demo.string()).c_str()), 0);
+  ASSERT_EQ(testing::RunTool(dir.path(), {"demo", demo.string()}).exit_code, 0);
   const auto script = dir.Write("s.txt", [&] {
     const std::string t = "answer open " + Q(demo) + "\ncommand LoadRom\nmouse lup 0 0\n" +
                           "mouse move " + Cell(15) + "\nframe\nanswer box ok\nclose\n";
     return std::vector<std::uint8_t>(t.begin(), t.end());
   }());
   const auto log = dir.path() / "log.txt";
-  const int rc =
-      std::system((tool + " replay " + script.string() + " --log " + log.string()).c_str());
-  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(
+      testing::RunTool(dir.path(), {"replay", script.string(), "--log", log.string()}).exit_code,
+      0);
   const auto bytes = ReadAll(log);
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_EQ(text, "open \"Load ROM 118 File\" -> " + demo.string() +
                       "\ntitle \"Wellory : Level 16\"\nbox question \"Exit Wellory?\" -> ok\n"
                       "main window destroyed\n");
   const auto bad = dir.Write("bad.txt", {'f', 'r', 'o', 'b', '\n'});
-  const int bad_rc = std::system((tool + " replay " + bad.string() + " > /dev/null 2>&1").c_str());
-  EXPECT_TRUE(WIFEXITED(bad_rc));
-  EXPECT_EQ(WEXITSTATUS(bad_rc), 2);
+  EXPECT_EQ(testing::RunTool(dir.path(), {"replay", bad.string()}).exit_code, 2);
 }
 #endif
 

@@ -1,8 +1,9 @@
 // Random runs of the whole editor on the headless platform: keys held and
 // pressed, mouse messages, posted commands (grayed or not), context-menu,
 // message-box, file and dialog answers, loads of refused files. After every
-// step the editor's invariants must hold. Each run prints its seed; set
-// WELLORY_RANDOM_SEED to replay one.
+// step the editor's invariants must hold. The seeds are fixed, so every run
+// tests the same steps; WELLORY_RANDOM_SEED=N runs seed N alone, and
+// WELLORY_RANDOM_SEED=random a fresh one. Each run prints its seed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/commands.h"
@@ -388,11 +390,11 @@ class RandomSteps {
 };
 
 TEST(RandomSteps, InvariantsHoldAfterEveryStep) {
-  std::vector<unsigned> seeds = {1u, 2u, 3u};
-  if (const char* fixed = std::getenv("WELLORY_RANDOM_SEED")) {
-    seeds = {static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))};
-  } else {
-    seeds.push_back(std::random_device{}());
+  std::vector<unsigned> seeds = {1u, 2u, 3u, 4u};
+  if (const char* asked = std::getenv("WELLORY_RANDOM_SEED")) {
+    seeds = {std::string_view(asked) == "random"
+                 ? std::random_device{}()
+                 : static_cast<unsigned>(std::strtoul(asked, nullptr, 10))};
   }
   for (unsigned seed : seeds) {
     std::cout << "random steps: seed " << seed << " (WELLORY_RANDOM_SEED=" << seed << " replays it)"

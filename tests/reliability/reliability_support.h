@@ -21,6 +21,7 @@
 #include "platform/headless/replay.h"
 #include "support/script_words.h"
 #include "support/test_editor.h"
+#include "support/tool_runner.h"
 
 namespace wellory::testing {
 
@@ -121,12 +122,6 @@ inline std::size_t LevelShapeOffset(int level) {
 inline int Shell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline std::string ShellQuote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
 }
 
 // How to run a command so that file permissions apply to it: as it is for an

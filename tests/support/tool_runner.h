@@ -8,14 +8,18 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+#include "run_tool.h"
 
 namespace wellory::testing {
 
@@ -25,6 +29,8 @@ struct ToolRun {
   std::string err;
 };
 
+// A word quoted for the shell, for tests that run a script or a command line
+// as a user types it.
 inline std::string ShellQuote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -36,35 +42,42 @@ inline std::string SlurpText(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs the tool with args in the scratch directory dir.
+// Runs the tool with args in the scratch directory dir, in this process:
+// the working folder and standard error are moved for the call and put back.
 inline ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd " + ShellQuote(dir.string()) + " && " + ShellQuote(WELLORY_TOOL_PATH);
-  for (const std::string& a : args) cmd += " " + ShellQuote(a);
-  const auto out = dir / ".tool-stdout";
-  const auto err = dir / ".tool-stderr";
-  cmd += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
-  const int status = std::system(cmd.c_str());
+  std::vector<std::string> words = {"wellory-tool"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  const auto out_path = dir / ".tool-stdout";
+  const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::ostringstream err;
+  std::streambuf* const previous_err = std::cerr.rdbuf(err.rdbuf());
+  const std::filesystem::path previous_dir = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
   ToolRun run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = SlurpText(out);
-  run.err = SlurpText(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
+  run.exit_code = tool::RunWelloryTool(static_cast<int>(argv.size()), argv.data(), out);
+  std::filesystem::current_path(previous_dir);
+  std::cerr.rdbuf(previous_err);
+  ::close(out);
+  run.out = SlurpText(out_path);
+  run.err = err.str();
+  std::filesystem::remove(out_path);
   return run;
 }
 
 // Runs the tool in dir with its standard output sent to out_path (a file,
 // or a device such as /dev/full), optionally under a limit on the size of
 // any file it writes (SIGXFSZ ignored, so writes past it fail with EFBIG).
-// err is what it wrote to standard error; out stays empty.
+// err is what it wrote to standard error; out stays empty. The call runs in
+// a child process, so that the limit and the descriptors stay its own.
 inline ToolRun RunToolTo(const std::filesystem::path& dir, const std::vector<std::string>& args,
                          const std::filesystem::path& out_path,
                          std::optional<rlim_t> file_size_limit = std::nullopt) {
-  std::vector<std::string> words = {WELLORY_TOOL_PATH};
+  std::vector<std::string> words = {"wellory-tool"};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
   int err_pipe[2];
   if (::pipe(err_pipe) != 0) return {};
   const pid_t pid = ::fork();
@@ -72,7 +85,6 @@ inline ToolRun RunToolTo(const std::filesystem::path& dir, const std::vector<std
     ::close(err_pipe[0]);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::dup2(out, 1);
     ::dup2(err_pipe[1], 2);
     ::setenv("HOME", dir.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
@@ -81,8 +93,9 @@ inline ToolRun RunToolTo(const std::filesystem::path& dir, const std::vector<std
       const rlimit r{*file_size_limit, *file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &r);
     }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    const int status = tool::RunWelloryTool(static_cast<int>(argv.size()), argv.data(), out);
+    std::cerr.flush();
+    ::_exit(status);
   }
   ::close(err_pipe[1]);
   ToolRun run;
@@ -103,7 +116,3 @@ inline int LineCount(const std::string& s) {
 }
 
 }  // namespace wellory::testing
-
-#include <unistd.h>
-
-namespace wellory::testing {}  // namespace wellory::testing

@@ -115,7 +115,7 @@ def open_level_steps(rom, level):
 
 
 # The page's other test modules, run with these and sharing the browser.
-OTHER_MODULES = ["lost_work_test", "offline_test", "a11y_test", "layout_test"]
+OTHER_MODULES = ["lost_work_test", "offline_test", "a11y_test", "layout_test", "touch_test"]
 
 
 def start_shared():

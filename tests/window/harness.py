@@ -22,6 +22,7 @@ import os
 import re
 import select
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -133,6 +134,10 @@ class Desktop:
                 self.run("xset", "r", "rate", *map(str, self.key_repeat))
             if self.window_manager:
                 self._start_openbox()
+            # The pointer in the bottom-right corner, where no window opens,
+            # so that a new window is not hovered by chance.
+            width, height = map(int, self.screen.split("x"))
+            self.move(width - 1, height - 1)
         except BaseException:
             self.close()
             raise
@@ -234,11 +239,32 @@ class Desktop:
                 server.wait()
                 fail("Xvfb did not end when asked")
         if self.display:
-            left = [path for path in ("/tmp/.X11-unix/X%d" % self.number, "/tmp/.X%d-lock" % self.number)
-                    if os.path.exists(path)]
             self.display = None
+            left = self._left_behind(server.pid)
             if left:
                 fail("Xvfb left %s behind" % ", ".join(left))
+
+    def _left_behind(self, pid):
+        """The socket and lock file of this server still there. A server
+        started since may have taken the number: then its lock file holds
+        its own process id, and its socket answers."""
+        socket_path, lock = "/tmp/.X11-unix/X%d" % self.number, "/tmp/.X%d-lock" % self.number
+        left = []
+        try:
+            with open(lock) as f:
+                if int(f.read().strip() or 0) == pid:
+                    left.append(lock)
+        except (OSError, ValueError):
+            pass
+        if os.path.exists(socket_path):
+            probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                probe.connect(socket_path)
+            except OSError:
+                left.append(socket_path)
+            finally:
+                probe.close()
+        return left
 
     # X tools
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "json_text_check.h"
 #include "platform/headless/json_numbers.h"
 
 namespace wellory::tool {
@@ -42,6 +43,7 @@ bool ParseLevelJson(std::span<const std::uint8_t> text, nlohmann::json& out, std
     error = "nested deeper than " + std::to_string(kDeepestJson) + " levels";
     return false;
   }
+  if (!CheckJsonText(text, error)) return false;
   nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (parsed.is_discarded()) {
     error = "not valid JSON";

@@ -21,7 +21,9 @@ inline constexpr int kLevelJsonVersion = 1;
 inline constexpr int kDeepestJson = 64;
 
 // Parses text for LevelsFromJson. False, with error "nested deeper than 64
-// levels" or "not valid JSON", when it cannot be taken.
+// levels" or what CheckJsonText says (a syntax error with its line and
+// column, too many values, a duplicate key, text after the value), when it
+// cannot be taken.
 bool ParseLevelJson(std::span<const std::uint8_t> text, nlohmann::json& out, std::string& error);
 
 // The level table and, per shape, its points (the working doubles; whole

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "fd_output.h"
@@ -56,6 +57,12 @@ VerbResult RunVerbs(int argc, const char* const* argv) {
       return {kExitBad, ""};
     }
     result.verb = argv[1];
+  } else if (argc > 1 && std::string_view(argv[1]) != "--help" &&
+             std::string_view(argv[1]) != "-h" && std::string_view(argv[1]) != "--version") {
+    // An option before any verb: name it rather than only asking for a verb.
+    ToolError(std::string("unknown option '") + argv[1] +
+              "' before the verb (see 'wellory-tool --help')");
+    return {kExitBad, ""};
   }
   try {
     app.parse(argc, argv);

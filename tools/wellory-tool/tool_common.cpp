@@ -29,9 +29,17 @@ bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, F
 
 bool ReadInputOrReport(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                        const std::string& context) {
+  // A file known to be larger is refused before any of it is read.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > limit) {
+    ToolError(context + path + ": larger than " + std::to_string(limit / kMiB) + " MiB");
+    bytes.clear();
+    return false;
+  }
   std::string error;
-  // One byte more than allowed is read, so that a larger file is refused
-  // rather than cut short.
+  // One byte more than allowed is read, so that a larger file (or one that
+  // grows, or a pipe) is refused rather than cut short.
   if (!ReadFileBytes(path, bytes, error, limit + 1)) {
     ToolError(context + error);
     return false;

@@ -36,8 +36,9 @@ class FrameView : public QWidget {
   const QImage& image() const { return image_; }
   // Frames presented so far.
   long presented() const { return presented_; }
-  // Called after each paint of the client area with the number of frames
-  // presented by then (for measuring start-up).
+  // A seam for the start-up benchmark (WELLORY_MEASURE_START in main.cpp),
+  // unset in use: called after each paint of the client area with the
+  // number of frames presented by then.
   void SetPaintedHook(std::function<void(long presented)> hook) { painted_hook_ = std::move(hook); }
 
   QSize sizeHint() const override;

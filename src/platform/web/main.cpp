@@ -158,6 +158,11 @@ EMSCRIPTEN_KEEPALIVE void wellory_open_demo() {
   wellory::OpenFileByPath(app->editor, path);
 }
 
+// The screen shown: "Attract", "LevelSelect", "ShapeView" or "SegmentEdit".
+EMSCRIPTEN_KEEPALIVE const char* wellory_mode_name() {
+  return app != nullptr ? wellory::ModeName(app->editor.mode) : "";
+}
+
 // Whether a file (or the demo levels) has been loaded.
 EMSCRIPTEN_KEEPALIVE int wellory_has_file() {
   return app != nullptr && !app->editor.file_name.empty() ? 1 : 0;

@@ -2,8 +2,9 @@
 // inputs, scripts asking for endless work, names with control characters,
 // and pictures that do not fit on the disk.
 #include <sys/mount.h>
-#include <sys/resource.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,26 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::string Text(const fs::path& p) {
   return SlurpText(p);
+}
+
+// The tool's own peak resident memory in KiB, through /usr/bin/time (the
+// process that forks the tool would count the test's memory too); its
+// standard error goes to err. -1 when /usr/bin/time is missing.
+long PeakKiB(const fs::path& dir, const std::vector<std::string>& args, std::string& err) {
+  if (!fs::exists("/usr/bin/time")) return -1;
+  std::string cmd = "cd " + ShellQuote(dir.string()) + " && /usr/bin/time -f %M -o .peak " +
+                    ShellQuote(WELLORY_TOOL_PATH);
+  for (const std::string& a : args) cmd += " " + ShellQuote(a);
+  cmd += " >/dev/null 2>.err";
+  (void)std::system(cmd.c_str());
+  err = SlurpText(dir / ".err");
+  const std::string peak = SlurpText(dir / ".peak");
+  // time adds a line when the command fails; the figure is the last line.
+  const std::size_t nl = peak.find_last_of("0123456789");
+  if (nl == std::string::npos) return -1;
+  std::size_t start = nl;
+  while (start > 0 && std::isdigit(static_cast<unsigned char>(peak[start - 1]))) --start;
+  return std::stol(peak.substr(start, nl - start + 1));
 }
 
 class HostileInputs : public ::testing::Test {
@@ -148,12 +169,13 @@ TEST_F(HostileInputs, AReplayOfManyLinesStaysSmall) {
   std::string script;
   while (script.size() + 8 <= (16u << 20)) script += "frame 0\n";
   dir_.Write("s.txt", Bytes(script.begin(), script.end()));
-  const testing::ToolRun run = RunTool(dir_.path(), {"replay", "s.txt"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  rusage usage{};
-  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+  script = {};
+  std::string err;
+  const long peak = PeakKiB(dir_.path(), {"replay", "s.txt"}, err);
+  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed";
+  EXPECT_EQ(err, "");
   // The text itself is 16 MiB; a record per line took 325 MB.
-  EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak RSS in KiB";
+  EXPECT_LT(peak, 64 * 1024) << "peak RSS in KiB";
 }
 
 // Names and script text reach the terminal with control characters escaped
@@ -206,6 +228,80 @@ TEST_F(HostileInputs, RenderAllLeavesNothingOnFailure) {
   EXPECT_EQ(full.exit_code, 2);
   EXPECT_NE(full.err.find("the disk is full"), std::string::npos) << full.err;
   EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// JSON import: each fault refused with where it is, before any document is
+// built.
+TEST_F(HostileInputs, JsonThatIsNotOneCleanDocumentIsRefused) {
+  const std::string good = Text(P("a.json"));
+  std::string twice = good;
+  twice.replace(twice.find("\"version\": 1,"), 13, "\"version\": 1,\n  \"version\": 2,");
+  std::string scale = good;
+  const std::size_t at = scale.find("\"level_scale\": ");
+  scale.insert(at, "\"level_scale\": 300, ");
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a second version", twice, "duplicate key \"version\""},
+      {"a second level_scale", scale, "duplicate key \"level_scale\" in shapes[0]"},
+      {"a NUL and garbage after it", good + std::string("\0garbage", 8),
+       "not valid JSON at line " + std::to_string(testing::LineCount(good) + 1) +
+           ", column 1: a NUL byte"},
+      {"a second document", good + "{}",
+       "not valid JSON at line " + std::to_string(testing::LineCount(good) + 1) +
+           ", column 1: unexpected '{'; expected end of input"},
+      {"a syntax error", "{\n  \"a\": 1,\n  \"b\": [1, 2,, 3]}",
+       "not valid JSON at line 3, column 14: unexpected ','; expected '[', '{', or a literal"},
+      {"cut short", "{\"a\": [1, 2",
+       "not valid JSON at the end of the text: unexpected end of input; expected ']'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.Write("in.json", Bytes(c.text.begin(), c.text.end()));
+    const testing::ToolRun run = RunTool(dir_.path(), {"import", "in.json", "--out", "x.TLD"});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, "wellory-tool: in.json: " + c.error + "\n");
+    EXPECT_FALSE(fs::exists(P("x.TLD")));
+  }
+}
+
+// A wide document within the size limit is refused by its count of values,
+// in memory near its size (building it first took 2.16 GB).
+TEST_F(HostileInputs, AWideJsonDocumentIsRefusedInLittleMemory) {
+  std::string text = "[";
+  while (text.size() + 3 < (63u << 20)) text += "{},";
+  text += "{}]";
+  dir_.Write("wide.json", Bytes(text.begin(), text.end()));
+  text = {};
+  std::string err;
+  const long peak = PeakKiB(dir_.path(), {"import", "wide.json", "--out", "x.TLD"}, err);
+  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed";
+  EXPECT_EQ(err, "wellory-tool: wide.json: more than 100000 values\n");
+  EXPECT_LT(peak, 128 * 1024) << "peak RSS in KiB";
+}
+
+// A file larger than the limit is refused by its size, unread.
+TEST_F(HostileInputs, AnInputTooLargeIsRefusedUnread) {
+  const fs::path sparse = P("sparse.json");
+  dir_.Write("sparse.json", {});
+  fs::resize_file(sparse, std::uintmax_t{2} << 30);
+  std::string err;
+  const long peak = PeakKiB(dir_.path(), {"import", "sparse.json", "--out", "x.TLD"}, err);
+  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed";
+  EXPECT_EQ(err, "wellory-tool: sparse.json: larger than 64 MiB\n");
+  // Reading the first 64 MiB took 135 MB.
+  EXPECT_LT(peak, 32 * 1024) << "peak RSS in KiB";
+}
+
+// An option before the verb is named.
+TEST_F(HostileInputs, AnUnknownOptionIsNamed) {
+  const testing::ToolRun run = RunTool(dir_.path(), {"--bogus"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err,
+            "wellory-tool: unknown option '--bogus' before the verb (see 'wellory-tool --help')\n");
 }
 
 }  // namespace

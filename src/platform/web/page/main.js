@@ -8,6 +8,7 @@ import { createMenus } from './menus.js';
 import { createTemplateDialogs, messageBox } from './dialogs.js';
 import { createFiles } from './files.js';
 import { pictureLayout, roomInFramePixels, toCssPixels, toFramePixels } from './picture.js';
+import { createTouch } from './touch.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
@@ -120,6 +121,7 @@ function readStatus() {
     $('status-announcer').textContent = text;
   }
   changed = module._wellory_changed() !== 0;
+  touch.setMode(module.UTF8ToString(module._wellory_mode_name()));
   // The link beside the menus gives way once a file is loaded; the Help
   // menu keeps the demo levels within reach.
   $('demo-link').hidden = module._wellory_has_file() !== 0;
@@ -178,7 +180,8 @@ function ratio() {
 function area() {
   const width = document.documentElement.clientWidth;
   const bar = Math.ceil($('bar').getBoundingClientRect().height);
-  const status = Math.ceil(statusLine.getBoundingClientRect().height);
+  const status = Math.ceil(statusLine.getBoundingClientRect().height) +
+    Math.ceil($('touch-keys').getBoundingClientRect().height);
   return roomInFramePixels(Math.max(0, Math.floor(width)), Math.max(0, Math.floor(window.innerHeight - bar - status)), ratio());
 }
 
@@ -323,12 +326,36 @@ function mouseFlags(event) {
 // Mouse messages reach the core between frames; during a modal loop they go
 // to the modal window, so they are dropped here.
 function mouse(event, message) {
-  if (busy || ended || menus.isOpen() || !module) return;
   const r = canvas.getBoundingClientRect();
-  const [x, y] = toFramePixels(layout, event.clientX - r.left, event.clientY - r.top);
-  if (x < 0 || y < 0 || x >= clientWidth || y >= clientHeight) return;
-  module.ccall('wellory_mouse', null, ['number', 'number', 'number', 'number'], [message, x, y, mouseFlags(event)]);
+  mouseAt(message, event.clientX - r.left, event.clientY - r.top, mouseFlags(event));
 }
+
+// A mouse message at a point of the canvas in CSS pixels.
+function mouseAt(message, cssX, cssY, flags) {
+  if (busy || ended || menus.isOpen() || !module) return;
+  const [x, y] = toFramePixels(layout, cssX, cssY);
+  if (x < 0 || y < 0 || x >= clientWidth || y >= clientHeight) return;
+  module.ccall('wellory_mouse', null, ['number', 'number', 'number', 'number'], [message, x, y, flags]);
+}
+
+function logKey(kind, code, repeat) {
+  if (stats.keys.length < 1000) stats.keys.push([kind, code, repeat, stats.frames]);
+}
+
+const touch = createTouch({
+  panel: $('touch-keys'),
+  canvas,
+  keys: {
+    // The on-screen keys act as the keyboard's do: not while a menu or a
+    // modal wait has the input.
+    press(code) {
+      if (!ended && !busy && !menus.isOpen()) keys.press(code, false);
+    },
+    release: (code) => keys.release(code),
+  },
+  logKey: (kind, code) => logKey(kind, code, false),
+  mouse: mouseAt,
+});
 
 const BUTTON_DOWN = { 0: 1, 2: 2, 1: 3 };
 const BUTTON_UP = { 0: 4, 2: 5, 1: 6 };
@@ -378,6 +405,14 @@ function onKeyUp(event) {
 }
 
 function installEvents() {
+  // Fingers come as pointer events; taking them keeps the browser from
+  // making mouse events of them too.
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) {
+    canvas.addEventListener(type, (event) => {
+      if (touch.pointer(event) && type === 'pointerdown') canvas.focus({ preventScroll: true });
+    });
+  }
+  new ResizeObserver(() => fit()).observe($('touch-keys'));
   canvas.addEventListener('mousemove', (event) => mouse(event, 0));
   canvas.addEventListener('mousedown', (event) => {
     canvas.focus({ preventScroll: true });
