@@ -13,6 +13,8 @@
 #include "data/display_text.h"
 #include "data/file_names.h"
 #include "data/level_files.h"
+#include "data/rom_container.h"
+#include "data/rom_identity.h"
 #include "data/safe_write.h"
 #include "edit/modes.h"
 
@@ -32,6 +34,8 @@ FileDialogRequest FileDialog(bool save) {
   return r;
 }
 
+// ROM 118 also comes as the second half of a 4 KB chip and inside the
+// emulators' zipped ROM sets; a save writes the kind its name asks for.
 FileDialogRequest RomDialog(bool save) {
   FileDialogRequest r = FileDialog(save);
   r.title = save ? "Save ROM 118 File" : "Load ROM 118 File";
@@ -39,6 +43,7 @@ FileDialogRequest RomDialog(bool save) {
   r.filter_pattern = "*.118";
   // A name typed into an open dialog is taken as it is.
   r.default_extension = save ? "118" : "";
+  r.more_filters = {{"ROM sets (*.zip)", "*.zip"}, {"4 KB chips (*.j1)", "*.j1"}};
   return r;
 }
 
@@ -79,10 +84,13 @@ void Refuse(Editor& editor, const std::string& path, const std::string& warning,
   Warn(editor, warning + "\n" + why);
 }
 
-// The working data now match the file at path, and file dialogs open in its
-// folder. A refused or failed file moves neither.
+// The working data now match the file at path (and its member, for an
+// archive), and file dialogs open in its folder. A refused or failed file
+// moves neither.
 void TakeAsFile(Editor& editor, const std::string& path) {
   editor.file_name = BaseName(path);
+  if (editor.rom_source.container == RomContainer::Zip)
+    editor.file_name += ": " + editor.rom_source.member;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), error);
   if (!error) editor.file_folder = Utf8FromPath(absolute.parent_path());
@@ -101,7 +109,7 @@ std::optional<std::vector<std::uint8_t>> ReadOrWarn(Editor& editor, const std::s
 }
 
 // What follows a load that was taken: the level select screen, the mouse
-// state and the save items.
+// state, the save items, and for a ROM what it is.
 void AfterLoad(Editor& editor, const std::string& path, FileKind kind, bool latch_mouse) {
   EnterLevelSelect(editor);
   editor.mouse_buttons = 0;
@@ -114,16 +122,47 @@ void AfterLoad(Editor& editor, const std::string& path, FileKind kind, bool latc
     SyncShapeBytes(editor.data);
   TakeAsFile(editor, path);
   editor.notice = {};
+  if (kind == FileKind::Rom) {
+    editor.notice = {FileNotice::Kind::Opened, editor.file_name,
+                     DescribeRom118(ImageBytes(editor.data.image), ShippedRomTable()),
+                     editor.platform.TimeMs()};
+  }
+}
+
+// ROM 118 from any of its containers; with several candidates in an archive
+// the user picks one. False when refused (warned) or the choice cancelled.
+bool TakeRom(Editor& editor, const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  RomLookup lookup;
+  lookup.codec = editor.zip_codec;
+  std::vector<std::string> candidates;
+  RomSource source;
+  ReadResult result = ParseRomContainer(bytes, lookup, editor.data.image, source, &candidates);
+  if (result.error == ReadError::NeedMember) {
+    ListChoiceRequest choice;
+    choice.title = "Choose ROM 118";
+    choice.text =
+        BaseName(path) + " holds ROM 118 in several members. Which one do you want to edit?";
+    choice.items = candidates;
+    const std::optional<std::size_t> chosen = editor.platform.ChooseFromList(choice);
+    if (!chosen || *chosen >= candidates.size()) return false;
+    lookup.member = candidates[*chosen];
+    result = ParseRomContainer(bytes, lookup, editor.data.image, source);
+  }
+  if (!result.ok()) {
+    Refuse(editor, path, kNotRom, DescribeReadError(result));
+    return false;
+  }
+  editor.rom_source = std::move(source);
+  return true;
 }
 
 // Takes bytes as a file of the given kind, or refuses them with its warning.
 bool Take(Editor& editor, const std::string& path, FileKind kind,
           const std::vector<std::uint8_t>& bytes) {
-  const ReadResult result = kind == FileKind::Rom
-                                ? ParseRomImage(bytes, editor.data.image)
-                                : ParseTldFile(bytes, editor.data.coords, editor.tables());
+  if (kind == FileKind::Rom) return TakeRom(editor, path, bytes);
+  const ReadResult result = ParseTldFile(bytes, editor.data.coords, editor.tables());
   if (result.ok()) return true;
-  Refuse(editor, path, kind == FileKind::Rom ? kNotRom : kNotTld, DescribeReadError(result));
+  Refuse(editor, path, kNotTld, DescribeReadError(result));
   return false;
 }
 
@@ -142,6 +181,20 @@ void Load(Editor& editor, FileKind kind) {
   AfterLoad(editor, *path, kind, true);
 }
 
+// The file a save writes: a ROM in the container its name asks for (see
+// RomSourceForOutput), or the TLD file. False, with error, when it cannot.
+bool SaveBytes(Editor& editor, const std::string& path, FileKind kind,
+               std::vector<std::uint8_t>& bytes, RomSource& written, std::string& error) {
+  if (kind == FileKind::Tld) {
+    bytes = SerializeLevelFile(editor.data, kind);
+    written = editor.rom_source;
+    return true;
+  }
+  RomSource target;
+  return RomSourceForOutput(editor.rom_source, LowerExtension(path), target, error) &&
+         SerializeRomContainer(target, editor.data.image, editor.zip_codec, bytes, error, &written);
+}
+
 // Removes leftovers of killed saves from the folder of path, the first time
 // this run saves there.
 void SweepSaveFolder(Editor& editor, const std::string& path) {
@@ -157,17 +210,21 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
   const std::optional<std::string> path = AskForFile(editor, dialog);
   if (!path) return;
   UpdateDerivedTables(editor.tables());
-  const std::vector<std::uint8_t> bytes =
-      kind == FileKind::Rom ? SerializeRomImage(editor.data.image)
-                            : SerializeTldFile(editor.data.coords, editor.tables());
-  SweepSaveFolder(editor, *path);
+  std::vector<std::uint8_t> bytes;
+  RomSource written;
   WriteFailure failure;
-  bool saved = SafeWriteFile(PathFromUtf8(*path), bytes, failure, editor.save_fault_hook);
+  bool saved = SaveBytes(editor, *path, kind, bytes, written, failure.text);
+  if (!saved) failure.reason = failure.text;
+  if (saved) {
+    SweepSaveFolder(editor, *path);
+    saved = SafeWriteFile(PathFromUtf8(*path), bytes, failure, editor.save_fault_hook);
+  }
   if (saved && !editor.platform.DeliverSavedFile(*path, failure.text)) {
     failure.reason = failure.text;
     saved = false;
   }
   if (saved) {
+    editor.rom_source = std::move(written);
     TakeAsFile(editor, *path);
     editor.notice = {FileNotice::Kind::Saved, editor.file_name, "", editor.platform.TimeMs()};
     return;
@@ -197,13 +254,10 @@ void SaveTldFile(Editor& editor) {
 void OpenFileByPath(Editor& editor, const std::string& path) {
   const auto bytes = ReadOrWarn(editor, path);
   if (!bytes) return;
+  // A TLD file by its header, or by its name when it has neither signature;
+  // everything else is looked at as a ROM in one of its containers.
   FileKind kind = FileKind::Rom;
-  if (!SniffFileKind(*bytes, kind)) {
-    // Neither signature: refused as the kind its name suggests.
-    std::string ext = Utf8FromPath(PathFromUtf8(path).extension());
-    for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    kind = ext == ".TLD" ? FileKind::Tld : FileKind::Rom;
-  }
+  if (!SniffFileKind(*bytes, kind) && LowerExtension(path) == ".tld") kind = FileKind::Tld;
   if (Take(editor, path, kind, *bytes)) AfterLoad(editor, path, kind, false);
 }
 

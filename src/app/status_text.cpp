@@ -221,6 +221,8 @@ std::string NoticeText(const FileNotice& notice) {
       return "saved " + ShownName(notice.file_name);
     case FileNotice::Kind::Failed:
       return ShownName(notice.file_name) + ": " + DisplayText(notice.reason);
+    case FileNotice::Kind::Opened:
+      return DisplayText(notice.reason);
   }
   return {};
 }

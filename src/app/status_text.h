@@ -26,13 +26,14 @@ struct StatusSections {
   std::string values;     // what is being edited now: the mode and its values
   std::string file_name;  // base name, or "no file"
   std::string file_mark;  // " *" while the work differs from the file
-  std::string notice;     // "saved NAME" or "NAME: REASON", for kNoticeMs
+  std::string notice;     // "saved NAME", "NAME: REASON" or what a ROM loaded is, for kNoticeMs
   std::string keys;       // the mode's keys, items separated by "; "
 };
 
-// What a notice says: "saved NAME", or "NAME: REASON" for a file that was
+// What a notice says: "saved NAME", "NAME: REASON" for a file that was
 // refused or could not be read or written (the second line of its warning
-// box and the line on standard error too). Empty for none.
+// box and the line on standard error too), or what a ROM just loaded is
+// ("edited ROM 118"). Empty for none.
 std::string NoticeText(const FileNotice& notice);
 
 StatusSections StatusSectionsOf(const Editor& editor, std::uint32_t now_ms);

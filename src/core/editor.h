@@ -11,6 +11,7 @@
 #include "core/menu_model.h"
 #include "core/platform.h"
 #include "data/level_image.h"
+#include "data/rom_container.h"
 #include "data/safe_write.h"
 
 namespace wellory {
@@ -38,10 +39,10 @@ struct ShapeSnapshot {
 // refused or could not be read or written (its warning box shows the reason
 // below its own text).
 struct FileNotice {
-  enum class Kind { None, Saved, Failed };
+  enum class Kind { None, Saved, Failed, Opened };
   Kind kind = Kind::None;
   std::string file_name;      // base name of the file it concerns
-  std::string reason;         // Failed: why
+  std::string reason;         // Failed: why; Opened: what the ROM is
   std::uint32_t time_ms = 0;  // the editor's clock when it was made
 };
 
@@ -118,10 +119,15 @@ struct Editor {
   // What the file commands leave for the status line: the file last loaded
   // or saved, the working data as they were then (only compared with, never
   // read back), and the latest file notice.
-  std::string file_name;    // base name; empty before any file
+  std::string file_name;    // base name, ": MEMBER" for an archive; empty before any file
   std::string file_folder;  // its folder, absolute; where file dialogs open
   LevelData file_data;
   FileNotice notice;
+  // Where the ROM 118 came from, so that Save ROM writes the same container
+  // (a bare image until a ROM is loaded), and the compression library for
+  // zip archives (null: archives are refused).
+  RomSource rom_source;
+  const ZipCodec* zip_codec = BuiltInZipCodec();
   // A test seam, empty in use: asked before each step of a save, so that the
   // tests and the fuzz target can make any step fail and see what the user
   // would be told.

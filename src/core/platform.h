@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/dialog_template.h"
 
@@ -39,6 +40,12 @@ struct MessageBoxRequest {
   BoxButtons buttons = BoxButtons::Ok;
 };
 
+// One choice of a file dialog's type list beside the request's first one.
+struct FileFilter {
+  std::string text;     // "ROM sets (*.zip)"
+  std::string pattern;  // "*.zip"
+};
+
 // Open/save file dialog settings, as the file commands give them.
 struct FileDialogRequest {
   bool save = false;
@@ -46,6 +53,8 @@ struct FileDialogRequest {
   std::string filter_text;        // "ROM 118 Files (*.118)"
   std::string filter_pattern;     // "*.118"
   std::string default_extension;  // "118", "TLD" or empty
+  // Further choices after the first, which stays the default.
+  std::vector<FileFilter> more_filters;
   // What the dialog asks of the chosen name; each front end gives these as
   // its own dialog's flags.
   bool file_must_exist = false;
@@ -63,6 +72,14 @@ struct FileDialogRequest {
 // platform's own form of it, "All files (*.*)".
 inline constexpr const char* kAllFilesFilterText = "All files (*)";
 inline constexpr const char* kAllFilesFilterPattern = "*";
+
+// A choice of one item from a list, in a modal dialog with OK and Cancel
+// (which member of a ROM set to edit).
+struct ListChoiceRequest {
+  std::string title;  // the dialog's caption
+  std::string text;   // the question above the list
+  std::vector<std::string> items;
+};
 
 // Events a dialog procedure receives.
 enum class DialogEvent { Init, Command };
@@ -129,6 +146,8 @@ class Platform {
   virtual BoxAnswer ShowMessageBox(const MessageBoxRequest& request) = 0;
   virtual std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) = 0;
   virtual void RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) = 0;
+  // The index of the item chosen, or nothing when the dialog was cancelled.
+  virtual std::optional<std::size_t> ChooseFromList(const ListChoiceRequest& request) = 0;
 
   // Destroy the main window; the front end then ends its loop.
   virtual void DestroyMainWindow() = 0;

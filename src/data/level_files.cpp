@@ -137,6 +137,30 @@ bool SniffFileKind(std::span<const std::uint8_t> bytes, FileKind& kind) {
   return false;
 }
 
+ReadResult ParseLevelFileAs(std::span<const std::uint8_t> bytes, FileKind kind, LevelData& data) {
+  if (kind == FileKind::Rom) {
+    ReadResult r = ParseRomImage(bytes, data.image);
+    if (r.ok()) LoadShapeCoords(data);
+    return r;
+  }
+  ReadResult r = ParseTldFile(bytes, data.coords, data.image.tables);
+  if (r.ok()) SyncShapeBytes(data);
+  return r;
+}
+
+std::vector<std::uint8_t> SerializeLevelFile(const LevelData& data, FileKind kind) {
+  return kind == FileKind::Rom ? SerializeRomImage(data.image)
+                               : SerializeTldFile(data.coords, data.image.tables);
+}
+
+std::string LowerExtension(std::string_view name) {
+  std::string ext = Utf8FromPath(PathFromUtf8(name).extension());
+  for (char& c : ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return ext;
+}
+
 ReadResult ParseLevelFile(std::span<const std::uint8_t> bytes, LevelData& data, FileKind& kind) {
   FileKind found{};
   if (bytes.empty()) return Refuse(ReadError::TooShort, "the file is empty");
@@ -145,17 +169,9 @@ ReadResult ParseLevelFile(std::span<const std::uint8_t> bytes, LevelData& data, 
                   "neither a ROM 118 image (3B 01 CE 3C) nor a TLD file (\"TLD\"): starts with " +
                       HexBytes(bytes.first(std::min<std::size_t>(bytes.size(), 4))));
   }
-  if (found == FileKind::Rom) {
-    ReadResult r = ParseRomImage(bytes, data.image);
-    if (!r.ok()) return r;
-    LoadShapeCoords(data);
-  } else {
-    ReadResult r = ParseTldFile(bytes, data.coords, data.image.tables);
-    if (!r.ok()) return r;
-    SyncShapeBytes(data);
-  }
-  kind = found;
-  return {};
+  ReadResult r = ParseLevelFileAs(bytes, found, data);
+  if (r.ok()) kind = found;
+  return r;
 }
 
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
@@ -233,6 +249,14 @@ std::string DescribeReadError(const ReadResult& result) {
       return "the file has the wrong signature";
     case ReadError::LevelShapeRange:
       return "a level names a shape above 15";
+    case ReadError::BadArchive:
+      return "a damaged zip archive";
+    case ReadError::NoRomInArchive:
+      return "no ROM 118 in this zip archive";
+    case ReadError::NeedMember:
+      return "ROM 118 is in several members; choose one";
+    case ReadError::NoSuchMember:
+      return "no such member";
   }
   return "unknown error";
 }

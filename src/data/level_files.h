@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/level_image.h"
@@ -27,6 +28,10 @@ enum class ReadError {
   TooShort,         // fewer bytes than the format holds
   BadSignature,     // ROM: not 3B 01 CE 3C; TLD: not "TLD"
   LevelShapeRange,  // a level_shape entry above 15
+  BadArchive,       // a zip archive that is damaged or of a kind not read
+  NoRomInArchive,   // a zip archive without ROM 118
+  NeedMember,       // ROM 118 in several members, and none was chosen
+  NoSuchMember,     // the member chosen is not there, or is not ROM 118
 };
 
 struct ReadResult {
@@ -48,6 +53,16 @@ ReadResult ParseTldFile(std::span<const std::uint8_t> bytes, ShapeCoords& coords
 
 std::vector<std::uint8_t> SerializeRomImage(const LevelImage& image);
 std::vector<std::uint8_t> SerializeTldFile(const ShapeCoords& coords, const ShapeTables& tables);
+
+// Takes bytes as the given kind, as ParseLevelFile does once it knows it.
+ReadResult ParseLevelFileAs(std::span<const std::uint8_t> bytes, FileKind kind, LevelData& data);
+// The bytes of data written as the given kind: the whole image, or "TLD",
+// the doubles and the tables.
+std::vector<std::uint8_t> SerializeLevelFile(const LevelData& data, FileKind kind);
+
+// The extension of a file name or path (UTF-8), with its dot, in ASCII lower
+// case: ".118", ".tld", ".zip"; empty when it has none.
+std::string LowerExtension(std::string_view name);
 
 // Which format bytes look like by their first bytes alone (no length check);
 // false when neither.

@@ -32,6 +32,9 @@ const std::string kSegmentKeys =
     "Space: next segment; Backspace: take back; Page Up/Down: length; Z/X: turn; right button: "
     "End Edit";
 
+// What the status line says of the test ROM for a while after it is loaded.
+const std::string kEdited = "edited ROM 118";
+
 // Level 6 of the test ROM: shape 5, closed, level_scale 15, y_origin 205 and
 // eye bytes FF 20.
 const std::string kLevel6 = "level 6 shape 5 closed, scale 15, y_origin 205, eye -224";
@@ -126,25 +129,27 @@ TEST(StatusText, EachModeShowsItsValuesAndKeys) {
   const std::vector<StatusCase> cases = {
       {"start-up", "", Join({"start-up", "no file", kStartKeys})},
       {"loaded, nothing hovered yet", Load("levels.118"),
-       Join({"level select", "levels.118", kSelectKeys})},
+       Join({"level select", "levels.118", kEdited, kSelectKeys})},
       {"hovered", Load("levels.118") + Hover(5),
-       Join({"level select, level 6 shape 5", "levels.118", kSelectKeys})},
+       Join({"level select, level 6 shape 5", "levels.118", kEdited, kSelectKeys})},
       {"hovered and marked", Load("levels.118") + Hover(1) + Mark(1) + Hover(5),
-       Join({"level select, level 6 shape 5, marked level 2", "levels.118", kSelectKeys})},
+       Join({"level select, level 6 shape 5, marked level 2", "levels.118", kEdited, kSelectKeys})},
       {"the mark goes with the exchange", Load("levels.118") + Mark(1) + Hover(5) + Mark(5),
-       Join({"level select, level 6 shape 1", "levels.118 *", kSelectKeys})},
+       Join({"level select, level 6 shape 1", "levels.118 *", kEdited, kSelectKeys})},
       {"an open shape", Load("levels.118") + Open(3),
-       Join({"level 4 shape 3 open, scale 13, y_origin 203, eye -224", "levels.118", kViewKeys})},
-      {"shape view", Load("levels.118") + Open(5), Join({kLevel6, "levels.118", kViewKeys})},
+       Join({"level 4 shape 3 open, scale 13, y_origin 203, eye -224", "levels.118", kEdited,
+             kViewKeys})},
+      {"shape view", Load("levels.118") + Open(5),
+       Join({kLevel6, "levels.118", kEdited, kViewKeys})},
       {"segment edit", Load("levels.118") + Open(5) + "command EditLevel\n",
-       Join({"seg 1/15" + measure + kLevel6Parameters, "levels.118", kSegmentKeys})},
+       Join({"seg 1/15" + measure + kLevel6Parameters, "levels.118", kEdited, kSegmentKeys})},
       // Space lays the next segment out from the length and angle: a change.
       {"the next segment", Load("levels.118") + Open(5) + "command EditLevel\n" + kSpace,
-       Join({"seg 2/15" + measure + kLevel6Parameters, "levels.118 *", kSegmentKeys})},
+       Join({"seg 2/15" + measure + kLevel6Parameters, "levels.118 *", kEdited, kSegmentKeys})},
       {"a new shape", Load("levels.118") + Open(5) + "command NewLevel\n",
-       Join({"seg 1/1" + measure + kLevel6Parameters, "levels.118", kSegmentKeys})},
+       Join({"seg 1/1" + measure + kLevel6Parameters, "levels.118", kEdited, kSegmentKeys})},
       {"back to level select", Load("levels.118") + Open(5) + "key down F1\nframe\nkey up F1\n",
-       Join({"level select, level 6 shape 5", "levels.118", kSelectKeys})},
+       Join({"level select, level 6 shape 5", "levels.118", kEdited, kSelectKeys})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), c.status) << c.name;
 }
@@ -153,19 +158,20 @@ TEST(StatusText, TheMarkFollowsTheWorkAgainstTheLastLoadOrSave) {
   StatusReplay r;
   const std::string view = Load("levels.118") + Open(5);
   const std::vector<StatusCase> cases = {
-      {"after a load", view, Join({kLevel6, "levels.118", kViewKeys})},
+      {"after a load", view, Join({kLevel6, "levels.118", kEdited, kViewKeys})},
       {"display choices are no change", view + "command SafeFrame\ncommand View2d\n",
-       Join({kLevel6, "levels.118", kViewKeys})},
-      {"after an edit", view + kTurn, Join({kLevel6, "levels.118 *", kViewKeys})},
+       Join({kLevel6, "levels.118", kEdited, kViewKeys})},
+      {"after an edit", view + kTurn, Join({kLevel6, "levels.118 *", kEdited, kViewKeys})},
       {"after a save", view + kTurn + Save("saved.118"),
        Join({kLevel6, "saved.118", "saved saved.118", kViewKeys})},
       {"an edit after the save", view + kTurn + Save("saved.118") + kTurn,
        Join({kLevel6, "saved.118 *", "saved saved.118", kViewKeys})},
-      {"after Undo", view + kTurn + kTurn + kUndo, Join({kLevel6, "levels.118", kViewKeys})},
+      {"after Undo", view + kTurn + kTurn + kUndo,
+       Join({kLevel6, "levels.118", kEdited, kViewKeys})},
       {"Undo after a save differs from the save", view + kTurn + Save("saved.118") + kUndo,
        Join({kLevel6, "saved.118 *", "saved saved.118", kViewKeys})},
       {"after a new load", view + kTurn + Load("other.118"),
-       Join({"level select, level 6 shape 5", "other.118", kSelectKeys})},
+       Join({"level select, level 6 shape 5", "other.118", kEdited, kSelectKeys})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), c.status) << c.name;
 }
@@ -196,7 +202,7 @@ TEST(StatusText, FileNoticesNameTheFileAndTheReason) {
        Join({select, "levels.118",
              "missing.118: cannot open @DIR/missing.118: No such file or directory", kSelectKeys})},
       {"a good load clears the notice", Load("short.118") + loaded,
-       Join({select, "levels.118", kSelectKeys})},
+       Join({select, "levels.118", kEdited, kSelectKeys})},
       {"a refusal also goes after its time",
        "clock 1000\n" + loaded + Load("short.118") + "clock 6000\n",
        Join({select, "levels.118", kSelectKeys})},
@@ -205,12 +211,12 @@ TEST(StatusText, FileNoticesNameTheFileAndTheReason) {
       {"a save into no folder", loaded + Save("none/s.118"),
        Join({select, "levels.118 *", "s.118: the folder does not exist", kSelectKeys})},
       {"names in other scripts", Load("уровни.118"),
-       Join({"level select", "уровни.118", kSelectKeys})},
+       Join({"level select", "уровни.118", kEdited, kSelectKeys})},
       {"a TLD file", LoadTld("关卡.TLD"), Join({"level select", "关卡.TLD", kSelectKeys})},
       // Latin-1 bytes: shown escaped, as every name with bytes that are no
       // UTF-8 or with control characters.
       {"a name that is no UTF-8", Load("\xE9t\xE9.118"),
-       Join({"level select", "\\xe9t\\xe9.118", kSelectKeys})},
+       Join({"level select", "\\xe9t\\xe9.118", kEdited, kSelectKeys})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), r.Expand(c.status)) << c.name;
 }
@@ -258,8 +264,9 @@ TEST(StatusText, TheDumpGivesTheFittedLines) {
     std::fclose(f);
   }
   const std::filesystem::path dump = r.dir() / "lines.json";
-  const std::string steps = Load(name + ".118") + Open(5) + "command EditLevel\n" + kSpace +
-                            "dump state " + Q(dump) + "\n";
+  // (the clock moves past the notice saying what the ROM is)
+  const std::string steps = Load(name + ".118") + "clock 6000\n" + Open(5) + "command EditLevel\n" +
+                            kSpace + "dump state " + Q(dump) + "\n";
   const ReplayOutcome out = RunReplayText(r.Expand(steps), nullptr);
   ASSERT_EQ(out.exit_code, kReplayOk) << out.error;
   const auto bytes = ReadAll(dump);

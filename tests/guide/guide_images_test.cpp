@@ -64,6 +64,7 @@ std::vector<QuotedRun> QuotedRuns() {
   const std::string text = SlurpText(kSource / "docs" / "user-guide.md");
   std::vector<QuotedRun> runs;
   bool in_block = false;
+  bool run_in_block = false;  // the last run's prompt is in this block
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
@@ -72,13 +73,15 @@ std::vector<QuotedRun> QuotedRuns() {
     at = end + 1;
     if (line.rfind("```", 0) == 0) {
       in_block = !in_block;
+      run_in_block = false;
       continue;
     }
     if (!in_block) continue;
     const std::string prompt = "$ wellory-tool ";
     if (line.rfind(prompt, 0) == 0) {
       runs.push_back({line.substr(prompt.size()), {}});
-    } else if (!runs.empty() && !line.empty()) {
+      run_in_block = true;
+    } else if (run_in_block && !line.empty()) {
       runs.back().lines.push_back(line);
     }
   }

@@ -123,7 +123,13 @@ class FileDialogTest : public QObject {
       }
       Trigger(s, c.command);
       QCOMPARE(driver.ran(), c.existing.isEmpty() ? 1 : 2);
-      QCOMPARE(filters, QStringList({c.filter, QString::fromUtf8(kAllFilesFilterText)}));
+      // ROM 118 also comes in zipped ROM sets and 4 KB chips.
+      QStringList expected{c.filter};
+      if (c.filter.startsWith("ROM 118"))
+        expected << "ROM sets (*.zip *.ZIP)"
+                 << "4 KB chips (*.j1 *.J1)";
+      expected << QString::fromUtf8(kAllFilesFilterText);
+      QCOMPARE(filters, expected);
       if (!c.existing.isEmpty()) {
         QVERIFY2(question.contains(QFileInfo(c.existing).fileName()), qPrintable(question));
         QVERIFY2(question.contains("replace"), qPrintable(question));

@@ -128,14 +128,17 @@ class StatusLineTest : public QObject {
       QVERIFY2(expected.startsWith(shown[0] + " | "), qPrintable(shown[0]));
       QVERIFY2(shown[1].contains("xx.118"), qPrintable(shown[1]));
     };
-    // Level select: the hovered level and the marked one.
-    s.MoveTo(two.x(), two.y());
-    s.Frames(1);
+    // Level select: the hovered level and the marked one. Under a window
+    // system the pointer arrives when it does: frames run until it has.
+    const auto hover = [&](QPoint at, int level) {
+      s.MoveTo(at.x(), at.y());
+      QTRY_VERIFY((s.Frames(1), s.editor->current_level == level - 1));
+    };
+    hover(two, 2);
     QTest::mousePress(s.view(), Qt::RightButton, Qt::NoModifier, two);
     s.Frames(1);
     QTest::mouseRelease(s.view(), Qt::RightButton, Qt::NoModifier, two);
-    s.MoveTo(six.x(), six.y());
-    s.Frames(1);
+    hover(six, 6);
     steps += "mouse move " + Point(two) + "\nframe\nmouse rdown " + Point(two) +
              "\nframe\nmouse rup " + Point(two) + "\nmouse move " + Point(six) + "\nframe\n";
     check("select", "level select, level 6 shape 10, marked level 2");

@@ -169,6 +169,13 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
   ASSERT_EQ(baseline.outcome.exit_code, 0) << baseline.outcome.error;
   ASSERT_EQ(baseline.editor.mode, EditorMode::ShapeView);
   const StateAndStatus baseline_state = SplitStatus(baseline);
+  // The refused file's notice takes the place of the good one's ("edited
+  // ROM 118", what the loaded ROM is).
+  const std::string kOpenedNotice = " | edited ROM 118";
+  std::string baseline_status = baseline_state.status;
+  const std::size_t opened = baseline_status.find(kOpenedNotice);
+  ASSERT_NE(opened, std::string::npos) << baseline_status;
+  baseline_status.erase(opened, kOpenedNotice.size());
 
   for (const BadInput& c : BadInputs()) {
     SCOPED_TRACE(c.name);
@@ -214,7 +221,7 @@ TEST(BadInput, EachFileIsRefusedWithAMessageAndChangesNothing) {
     const StateAndStatus state = SplitStatus(run);
     EXPECT_EQ(state.state, baseline_state.state);
     // The status line names the refused file after what it showed before.
-    EXPECT_TRUE(NamesTheRefusal(state.status, baseline_state.status, path)) << state.status;
+    EXPECT_TRUE(NamesTheRefusal(state.status, baseline_status, path)) << state.status;
     // Nor the file.
     if (c.bytes) {
       EXPECT_EQ(ReadAll(path), on_disk);

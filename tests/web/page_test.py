@@ -258,7 +258,7 @@ class PageHelpers(unittest.TestCase):
             "const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e);"
             "return e.defaultPrevented;")
 
-    def load_rom_through_the_input(self, path, command=LOAD_ROM, accept=".118"):
+    def load_rom_through_the_input(self, path, command=LOAD_ROM, accept=".118,.zip,.j1"):
         self.choose("File", command)
         chooser = self.d.find_element(By.ID, "file-input")
         # The dialog's filter, as on the desktop; the browser adds "All files".

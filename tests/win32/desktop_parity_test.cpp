@@ -226,7 +226,7 @@ void TestDropsWaitForModals(Checker& c) {
 
 // The file dialogs start in the folder of the file last loaded or saved in
 // this run (a refused one does not count), before any in the folder the
-// program started in, and offer "All files (*.*)" second.
+// program started in, and offer "All files (*.*)" last.
 void TestDialogFolders(Checker& c) {
   auto app = StartedApp(SW_SHOWNOACTIVATE);
   CHECK(c, app != nullptr, "main window");
@@ -280,8 +280,11 @@ void TestDialogFolders(Checker& c) {
   Shown shown = open_dialog(false);
   CHECK(c, same_folder(shown.folder, start),
         "before any file the dialog starts where the program did: " + Utf8FromWide(shown.folder));
-  CHECK(c, shown.filters.size() == 2 && shown.filters[1] == L"All files (*.*)",
-        "the second filter is All files");
+  // The ROM dialogs list ROM sets and 4 KB chips after ROM 118 files.
+  CHECK(c,
+        shown.filters.size() == 4 && shown.filters[1] == L"ROM sets (*.zip)" &&
+            shown.filters[2] == L"4 KB chips (*.j1)" && shown.filters[3] == L"All files (*.*)",
+        "ROM sets, 4 KB chips, then All files");
 
   OpenFileByPath(editor, rom);
   CHECK(c, editor.file_name == "good.118", "the ROM loads");

@@ -46,6 +46,9 @@ class DialogAnswers : public Platform {
     return FileDialogName(buffer.data(), buffer.size());
   }
   void RunDialog(const DialogTemplate&, const DialogHandler&) override {}
+  std::optional<std::size_t> ChooseFromList(const ListChoiceRequest&) override {
+    return std::nullopt;
+  }
   void DestroyMainWindow() override {}
   void ReportProblem(const std::string&) override {}
 };

@@ -45,8 +45,9 @@ class QtEditor:
         (`below`)."""
         extra = {"QT_SCALE_FACTOR": str(self.density)} if self.density != 1 else {}
         extra.update(env or {})
-        self.process = self.desktop.start([self.wellory, file], log="wellory.log", cwd=cwd,
-                                          env=extra, home=self.HOME)
+        argv = [self.wellory] + ([file] if file else [])  # no file: the start-up screen
+        self.process = self.desktop.start(argv, log="wellory.log", cwd=cwd, env=extra,
+                                          home=self.HOME)
 
         def framed_window():
             if self.process.poll() is not None:

@@ -88,23 +88,23 @@ std::vector<std::string> Findings(const LevelData& data, FileKind kind,
 
 struct CheckOptions {
   std::string file;
+  std::string member;
 };
 
 int RunCheck(const CheckOptions& opt) {
   LevelData data;
   FileKind kind{};
-  if (!LoadLevelFileOrReport(opt.file, data, kind)) return kExitBad;
+  RomSource source;
+  if (!LoadLevelFileOrReport(opt.file, data, kind, opt.member, &source)) return kExitBad;
   std::vector<std::uint8_t> bytes;
-  std::string error;
-  if (!ReadFileBytes(opt.file, bytes, error)) {
-    ToolError(error);
-    return kExitBad;
-  }
-  const auto findings = Findings(data, kind, bytes);
+  if (!ReadInputOrReport(opt.file, kLargestLevelFile, bytes)) return kExitBad;
+  auto findings = Findings(data, kind, bytes);
+  for (const std::string& m : MisnamedMembers(bytes, RomLookup{}))
+    findings.push_back("member " + m);
   for (const std::string& f : findings) std::cout << opt.file << ": " << f << "\n";
   if (findings.empty()) {
-    std::cout << opt.file << ": clean (" << (kind == FileKind::Rom ? "ROM 118 image" : "TLD file")
-              << ")\n";
+    std::cout << opt.file << ": clean ("
+              << (kind == FileKind::Rom ? DescribeRomContainer(source) : "TLD file") << ")\n";
     return kExitOk;
   }
   return kExitNo;
@@ -112,13 +112,15 @@ int RunCheck(const CheckOptions& opt) {
 
 struct FixOptions {
   std::string file;
+  std::string member;
   std::string out;
 };
 
 int RunFix(const FixOptions& opt) {
   LevelData data;
   FileKind kind{};
-  if (!LoadLevelFileOrReport(opt.file, data, kind)) return kExitBad;
+  RomSource source;
+  if (!LoadLevelFileOrReport(opt.file, data, kind, opt.member, &source)) return kExitBad;
   const std::string out = opt.out.empty() ? opt.file : opt.out;
   FileKind named{};
   if (FileKindForPath(out, named) && named != kind) {
@@ -126,6 +128,7 @@ int RunFix(const FixOptions& opt) {
     return kExitBad;
   }
   UpdateDerivedTables(data.image.tables);
+  if (kind == FileKind::Rom) return WriteRomOrReport(out, data, source) ? kExitOk : kExitBad;
   return WriteFileOrReport(out, FileBytes(data, kind)) ? kExitOk : kExitBad;
 }
 
@@ -136,8 +139,10 @@ void AddCheckVerb(CLI::App& app, int& exit_code) {
   CLI::App* sub = app.add_subcommand(
       "check",
       "Validate a level file and report stale derived tables and anything unusual "
-      "(points outside 0..255, coincident points). Exit 0 only when clean");
-  sub->add_option("FILE", opt->file, "ROM 118 image or TLD file")->required();
+      "(points outside 0..255, coincident points, a zip member named as ROM 118 that holds "
+      "another chip). Exit 0 only when clean");
+  sub->add_option("FILE", opt->file, kLevelFileHelp)->required();
+  AddMemberOption(sub, opt->member);
   sub->callback([opt, &exit_code] { exit_code = RunCheck(*opt); });
 }
 
@@ -146,9 +151,11 @@ void AddFixVerb(CLI::App& app, int& exit_code) {
   CLI::App* sub = app.add_subcommand(
       "fix",
       "Recompute the derived tables as a save does and write the file (in place, safely, "
-      "unless --out is given)");
+      "unless --out is given); a ROM 118 in a 4 KB chip or a zipped ROM set is written back "
+      "into it with every other byte kept");
   sub->footer(kSaveHelp);
-  sub->add_option("FILE", opt->file, "ROM 118 image or TLD file")->required();
+  sub->add_option("FILE", opt->file, kLevelFileHelp)->required();
+  AddMemberOption(sub, opt->member);
   sub->add_option("--out", opt->out, "write here instead of over FILE (same kind)");
   sub->callback([opt, &exit_code] { exit_code = RunFix(*opt); });
 }

@@ -16,6 +16,7 @@ struct ConvertOptions {
   std::string in;
   std::string out;
   std::string base;
+  std::string member;
   std::string to;
 };
 
@@ -24,7 +25,8 @@ int RunConvert(const ConvertOptions& opt) {
   if (!OutputKindOrReport(opt.to, opt.out, out_kind)) return kExitBad;
   LevelData in;
   FileKind in_kind{};
-  if (!LoadLevelFileOrReport(opt.in, in, in_kind)) return kExitBad;
+  RomSource source;
+  if (!LoadLevelFileOrReport(opt.in, in, in_kind, opt.member, &source)) return kExitBad;
 
   LevelData result;
   if (in_kind == FileKind::Tld && out_kind == FileKind::Rom) {
@@ -36,7 +38,7 @@ int RunConvert(const ConvertOptions& opt) {
           "outside the shape tables to keep)");
       return kExitBad;
     }
-    if (!LoadBaseRomOrReport(opt.base, result)) return kExitBad;
+    if (!LoadBaseRomOrReport(opt.base, result, "", &source)) return kExitBad;
     result.image.tables = in.image.tables;
     result.coords = in.coords;
   } else {
@@ -47,6 +49,8 @@ int RunConvert(const ConvertOptions& opt) {
     result = in;
   }
   UpdateDerivedTables(result.image.tables);
+  if (out_kind == FileKind::Rom)
+    return WriteRomOrReport(opt.out, result, source, {opt.in, opt.base}) ? kExitOk : kExitBad;
   return WriteFileOrReport(opt.out, FileBytes(result, out_kind), {opt.in, opt.base}) ? kExitOk
                                                                                      : kExitBad;
 }
@@ -58,13 +62,17 @@ void AddConvertVerb(CLI::App& app, int& exit_code) {
   CLI::App* sub = app.add_subcommand(
       "convert",
       "Convert a ROM 118 image to a TLD file (working coordinates from the bytes) or a TLD file "
-      "to a ROM 118 image (the rest of the image from --base); derived tables are recomputed as "
-      "a save does");
+      "to a ROM 118 image (the rest of the image from --base); a ROM 118 in a 4 KB chip or a "
+      "zipped ROM set is taken out as a bare image by naming OUT .118. Derived tables are "
+      "recomputed as a save does");
   sub->footer(kSaveHelp);
-  sub->add_option("IN", opt->in, "ROM 118 image or TLD file")->required();
-  sub->add_option("OUT", opt->out, "file to write; its kind follows .118 / .TLD or --to")
+  sub->add_option("IN", opt->in, kLevelFileHelp)->required();
+  sub->add_option("OUT", opt->out,
+                  "file to write; its kind follows .118 (bare image) / .zip (the archive IN came "
+                  "from) / .TLD or --to")
       ->required();
-  sub->add_option("--base", opt->base, "ROM 118 image giving the bytes outside the shape tables");
+  sub->add_option("--base", opt->base, "ROM 118 giving the bytes outside the shape tables");
+  AddMemberOption(sub, opt->member);
   sub->add_option("--to", opt->to, "kind of OUT: rom or tld")->check(CLI::IsMember({"rom", "tld"}));
   sub->callback([opt, &exit_code] { exit_code = RunConvert(*opt); });
 }

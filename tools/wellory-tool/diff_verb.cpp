@@ -19,6 +19,8 @@ namespace {
 struct DiffOptions {
   std::string a;
   std::string b;
+  std::string member_a;
+  std::string member_b;
 };
 
 bool SameDouble(double x, double y) {
@@ -40,7 +42,9 @@ const char* KindWords(FileKind kind) {
 int RunDiff(const DiffOptions& opt) {
   LevelData a, b;
   FileKind ka{}, kb{};
-  if (!LoadLevelFileOrReport(opt.a, a, ka) || !LoadLevelFileOrReport(opt.b, b, kb)) return kExitBad;
+  if (!LoadLevelFileOrReport(opt.a, a, ka, opt.member_a) ||
+      !LoadLevelFileOrReport(opt.b, b, kb, opt.member_b))
+    return kExitBad;
   const ShapeTables& ta = a.image.tables;
   const ShapeTables& tb = b.image.tables;
   std::vector<std::string> lines;
@@ -131,8 +135,10 @@ void AddDiffVerb(CLI::App& app, int& exit_code) {
       app.add_subcommand("diff",
                          "Tell what differs between two level files (either kind): levels, points, "
                          "parameters, derived tables. Exit 0 when the same, 1 when they differ");
-  sub->add_option("A", opt->a, "ROM 118 image or TLD file")->required();
-  sub->add_option("B", opt->b, "ROM 118 image or TLD file")->required();
+  sub->add_option("A", opt->a, kLevelFileHelp)->required();
+  sub->add_option("B", opt->b, kLevelFileHelp)->required();
+  sub->add_option("--member", opt->member_a, "the member of archive A to take ROM 118 from");
+  sub->add_option("--member-b", opt->member_b, "the member of archive B to take ROM 118 from");
   sub->callback([opt, &exit_code] { exit_code = RunDiff(*opt); });
 }
 

@@ -16,13 +16,14 @@ namespace {
 
 struct ExportOptions {
   std::string file;
+  std::string member;
   std::string out;
 };
 
 int RunExport(const ExportOptions& opt) {
   LevelData data;
   FileKind kind{};
-  if (!LoadLevelFileOrReport(opt.file, data, kind)) return kExitBad;
+  if (!LoadLevelFileOrReport(opt.file, data, kind, opt.member)) return kExitBad;
   const std::string text = DumpReadableJson(LevelsToJson(data, kind));
   if (opt.out.empty()) {
     std::cout << text;
@@ -36,6 +37,7 @@ struct ImportOptions {
   std::string in;
   std::string out;
   std::string base;
+  std::string member;
   std::string to;
 };
 
@@ -51,6 +53,7 @@ int RunImport(const ImportOptions& opt) {
     return kExitBad;
   }
   LevelData data;
+  RomSource base_source;
   if (out_kind == FileKind::Rom) {
     if (opt.base.empty()) {
       ToolError(
@@ -58,7 +61,7 @@ int RunImport(const ImportOptions& opt) {
           "shape tables to keep)");
       return kExitBad;
     }
-    if (!LoadBaseRomOrReport(opt.base, data)) return kExitBad;
+    if (!LoadBaseRomOrReport(opt.base, data, opt.member, &base_source)) return kExitBad;
   } else if (!opt.base.empty()) {
     ToolError("--base is only used when writing a ROM 118 image");
     return kExitBad;
@@ -67,6 +70,8 @@ int RunImport(const ImportOptions& opt) {
     ToolError(opt.in + ": " + error);
     return kExitBad;
   }
+  if (out_kind == FileKind::Rom)
+    return WriteRomOrReport(opt.out, data, base_source, {opt.in, opt.base}) ? kExitOk : kExitBad;
   return WriteFileOrReport(opt.out, FileBytes(data, out_kind), {opt.in, opt.base}) ? kExitOk
                                                                                    : kExitBad;
 }
@@ -80,7 +85,8 @@ void AddExportVerb(CLI::App& app, int& exit_code) {
       "Write the levels and shapes of a ROM 118 image or TLD file as readable JSON "
       "(to stdout, or --out)");
   sub->footer(kSaveHelp);
-  sub->add_option("FILE", opt->file, "ROM 118 image or TLD file")->required();
+  sub->add_option("FILE", opt->file, kLevelFileHelp)->required();
+  AddMemberOption(sub, opt->member);
   sub->add_option("--out", opt->out, "JSON file to write instead of stdout");
   sub->callback([opt, &exit_code] { exit_code = RunExport(*opt); });
 }
@@ -95,7 +101,10 @@ void AddImportVerb(CLI::App& app, int& exit_code) {
   sub->add_option("IN", opt->in, "JSON file as written by export (at most 64 MiB)")->required();
   sub->add_option("--out", opt->out, "file to write; its kind follows .118 / .TLD or --to")
       ->required();
-  sub->add_option("--base", opt->base, "ROM 118 image giving the bytes outside the shape tables");
+  sub->add_option("--base", opt->base,
+                  "ROM 118 giving the bytes outside the shape tables (an image, a 4 KB chip or a "
+                  "zipped ROM set, written back as the same container)");
+  AddMemberOption(sub, opt->member);
   sub->add_option("--to", opt->to, "kind of OUT: rom or tld")->check(CLI::IsMember({"rom", "tld"}));
   sub->callback([opt, &exit_code] { exit_code = RunImport(*opt); });
 }

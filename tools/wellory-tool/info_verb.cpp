@@ -19,6 +19,7 @@ namespace {
 
 struct InfoOptions {
   std::string file;
+  std::string member;
   bool json = false;
 };
 
@@ -34,10 +35,17 @@ nlohmann::json ByteArray(const std::uint8_t* p, int n) {
   return a;
 }
 
-nlohmann::json InfoJson(const LevelData& data, FileKind kind, const ShapeTables& computed) {
+nlohmann::json InfoJson(const LevelData& data, FileKind kind, const RomSource& source,
+                        const ShapeTables& computed) {
   const ShapeTables& t = data.image.tables;
   nlohmann::json out;
   out["kind"] = KindName(kind);
+  if (kind == FileKind::Rom) {
+    const char* containers[] = {"image", "chip", "zip"};
+    out["container"] = containers[static_cast<int>(source.container)];
+    if (source.container == RomContainer::Zip) out["member"] = source.member;
+    out["identity"] = DescribeRom118(ImageBytes(data.image), ShippedRomTable());
+  }
   out["level_shape"] = ByteArray(t.level_shape, kLevelCount);
   nlohmann::json shapes = nlohmann::json::array();
   for (int s = 0; s < kShapeCount; ++s) {
@@ -75,12 +83,14 @@ int LengthCode(const ShapeTables& t, int s) {
 }
 
 void PrintInfoText(std::ostream& os, const std::string& file, const LevelData& data, FileKind kind,
-                   const ShapeTables& computed) {
+                   const RomSource& source, const ShapeTables& computed) {
   const ShapeTables& t = data.image.tables;
   os << file << ": "
-     << (kind == FileKind::Rom ? "ROM 118 image"
+     << (kind == FileKind::Rom ? DescribeRomContainer(source)
                                : "TLD work file (coordinate bytes rounded from its doubles)")
      << "\n";
+  if (kind == FileKind::Rom)
+    os << "identified as: " << DescribeRom118(ImageBytes(data.image), ShippedRomTable()) << "\n";
   os << "levels (level: shape):";
   for (int l = 0; l < kLevelCount; ++l) os << " " << (l + 1) << ":" << int(t.level_shape[l]);
   os << "\n";
@@ -146,13 +156,14 @@ void PrintInfoText(std::ostream& os, const std::string& file, const LevelData& d
 int RunInfo(const InfoOptions& opt) {
   LevelData data;
   FileKind kind{};
-  if (!LoadLevelFileOrReport(opt.file, data, kind)) return kExitBad;
+  RomSource source;
+  if (!LoadLevelFileOrReport(opt.file, data, kind, opt.member, &source)) return kExitBad;
   ShapeTables computed = data.image.tables;
   UpdateDerivedTables(computed);
   if (opt.json) {
-    std::cout << DumpReadableJson(InfoJson(data, kind, computed));
+    std::cout << DumpReadableJson(InfoJson(data, kind, source, computed));
   } else {
-    PrintInfoText(std::cout, opt.file, data, kind, computed);
+    PrintInfoText(std::cout, opt.file, data, kind, source, computed);
   }
   return kExitOk;
 }
@@ -163,9 +174,11 @@ void AddInfoVerb(CLI::App& app, int& exit_code) {
   auto opt = std::make_shared<InfoOptions>();
   CLI::App* sub = app.add_subcommand(
       "info",
-      "Show what a ROM 118 image or TLD file holds: levels, shapes, view parameters and "
+      "Show what a ROM 118 or TLD file holds: the container (and member) of a ROM, which ROM "
+      "it is (the game's own, a known hack or edited), levels, shapes, view parameters and "
       "derived tables (stored and recomputed)");
-  sub->add_option("FILE", opt->file, "ROM 118 image or TLD file")->required();
+  sub->add_option("FILE", opt->file, kLevelFileHelp)->required();
+  AddMemberOption(sub, opt->member);
   sub->add_flag("--json", opt->json, "one JSON object instead of text");
   sub->callback([opt, &exit_code] { exit_code = RunInfo(*opt); });
 }

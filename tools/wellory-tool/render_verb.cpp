@@ -68,6 +68,7 @@ namespace {
 
 struct RenderOptions {
   std::string file;
+  std::string member;
   std::string out;
   std::string all;
   int level = 1;
@@ -271,7 +272,7 @@ int RunRender(const RenderOptions& opt, const CLI::App& sub) {
   }
   LevelData data;
   FileKind kind{};
-  if (!LoadLevelFileOrReport(opt.file, data, kind)) return kExitBad;
+  if (!LoadLevelFileOrReport(opt.file, data, kind, opt.member)) return kExitBad;
   if (!opt.out.empty()) return DrawAndWrite(data, view, opt.out, opt.file) ? kExitOk : kExitBad;
   return WriteAllPictures(data, view, opt.all, opt.file) ? kExitOk : kExitBad;
 }
@@ -286,7 +287,8 @@ void AddRenderVerb(CLI::App& app, int& exit_code) {
       "level 1), the level select grid, or a frame of the start-up animation; or with --all, "
       "every level and the grid as PNG files");
   sub->footer(kSaveHelp);
-  sub->add_option("FILE", opt->file, "ROM 118 image or TLD file")->required();
+  sub->add_option("FILE", opt->file, kLevelFileHelp)->required();
+  AddMemberOption(sub, opt->member);
   auto* out = sub->add_option("--out", opt->out,
                               "picture to write: .pgm (colour indices), .png (through the "
                               "palette) or .svg (the frame's lines as a vector drawing)");

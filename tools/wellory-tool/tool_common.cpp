@@ -1,10 +1,13 @@
 #include "tool_common.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <iostream>
 
 #include "data/display_text.h"
+#include "data/file_names.h"
 
 namespace wellory::tool {
 
@@ -15,16 +18,43 @@ void ToolError(const std::string& message) {
   std::cerr << "wellory-tool: " << DisplayText(message, kToolErrorMaxChars) << "\n";
 }
 
-bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, FileKind& kind) {
+bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, FileKind& kind,
+                           const std::string& member, RomSource* source) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadInputOrReport(path.string(), kLargestLevelFile, bytes)) return false;
   data = LevelData{};
-  const ReadResult r = ReadLevelFile(path, data, kind);
-  if (r.ok()) return true;
-  if (r.error == ReadError::CannotOpen) {
-    ToolError(DescribeReadError(r));
-  } else {
-    ToolError(path.string() + ": " + DescribeReadError(r));
+  RomLookup lookup;
+  lookup.member = member;
+  RomSource found;
+  const ReadResult r = ParseAnyLevelFile(bytes, lookup, data, kind, found);
+  if (r.ok()) {
+    if (source) *source = std::move(found);
+    return true;
   }
+  std::string reason = DescribeReadError(r);
+  if (r.error == ReadError::NeedMember) reason += "; choose one with --member NAME";
+  ToolError(path.string() + ": " + reason);
   return false;
+}
+
+void AddMemberOption(CLI::App* verb, std::string& member) {
+  verb->add_option("--member", member,
+                   "the member of a zip archive to take ROM 118 from (needed when several hold "
+                   "it)");
+}
+
+bool WriteRomOrReport(const std::filesystem::path& out, const LevelData& data,
+                      const RomSource& source,
+                      std::initializer_list<std::filesystem::path> inputs) {
+  RomSource target;
+  std::string error;
+  std::vector<std::uint8_t> bytes;
+  if (!RomSourceForOutput(source, LowerExtension(Utf8FromPath(out)), target, error) ||
+      !SerializeRomContainer(target, data.image, BuiltInZipCodec(), bytes, error)) {
+    ToolError(out.string() + ": " + error);
+    return false;
+  }
+  return WriteFileOrReport(out, bytes, inputs);
 }
 
 bool ReadInputOrReport(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
@@ -74,10 +104,8 @@ bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::u
 }
 
 bool FileKindForPath(const std::filesystem::path& path, FileKind& kind) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ext == ".118") {
+  const std::string ext = LowerExtension(Utf8FromPath(path));
+  if (ext == ".118" || ext == ".zip") {
     kind = FileKind::Rom;
     return true;
   }
@@ -164,13 +192,13 @@ std::string DumpReadableJson(const nlohmann::ordered_json& value) {
 namespace wellory::tool {
 
 std::vector<std::uint8_t> FileBytes(const LevelData& data, FileKind kind) {
-  return kind == FileKind::Rom ? SerializeRomImage(data.image)
-                               : SerializeTldFile(data.coords, data.image.tables);
+  return SerializeLevelFile(data, kind);
 }
 
-bool LoadBaseRomOrReport(const std::filesystem::path& path, LevelData& data) {
+bool LoadBaseRomOrReport(const std::filesystem::path& path, LevelData& data,
+                         const std::string& member, RomSource* source) {
   FileKind kind{};
-  if (!LoadLevelFileOrReport(path, data, kind)) return false;
+  if (!LoadLevelFileOrReport(path, data, kind, member, source)) return false;
   if (kind != FileKind::Rom) {
     ToolError(path.string() + ": --base must be a ROM 118 image, not a TLD file");
     return false;

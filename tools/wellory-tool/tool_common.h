@@ -10,6 +10,11 @@
 
 #include "data/level_files.h"
 #include "data/level_image.h"
+#include "data/rom_container.h"
+
+namespace CLI {
+class App;
+}
 
 namespace wellory::tool {
 
@@ -23,9 +28,31 @@ inline constexpr std::size_t kToolErrorMaxChars = 1000;
 void ToolError(const std::string& message);
 
 // Loads either kind by content into a fresh data (image zero outside what the
-// file holds), as the editor holds it after loading. On failure prints the
-// reason and returns false.
-bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, FileKind& kind);
+// file holds), as the editor holds it after loading; a ROM 118 also from a 4
+// KB chip or a zip archive (member: the one to take, needed when an archive
+// holds several; source: where it came from, for writing it back). On
+// failure prints the reason and returns false.
+bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, FileKind& kind,
+                           const std::string& member = "", RomSource* source = nullptr);
+
+// The largest file read as a level file or ROM set.
+inline constexpr std::size_t kLargestLevelFile = std::size_t{16} << 20;
+
+// What a verb's level-file argument may be.
+inline constexpr const char* kLevelFileHelp =
+    "ROM 118 (an image, a 4 KB chip holding it, or a zipped ROM set) or TLD file";
+inline constexpr const char* kRomFileHelp =
+    "ROM 118 (an image, a 4 KB chip holding it, or a zipped ROM set)";
+
+// The option --member NAME of every verb that reads a ROM.
+void AddMemberOption(CLI::App* verb, std::string& member);
+
+// Writes data's ROM 118 to out in the container that out's name asks for
+// (see RomSourceForOutput: .118 a bare image, .zip the archive it came from,
+// else the container it came from), printing the reason on failure.
+bool WriteRomOrReport(const std::filesystem::path& out, const LevelData& data,
+                      const RomSource& source,
+                      std::initializer_list<std::filesystem::path> inputs = {});
 
 // Inputs that are read whole, each with a stated limit.
 inline constexpr std::size_t kMiB = std::size_t{1} << 20;
@@ -59,8 +86,8 @@ inline constexpr const char* kSaveHelp =
 bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                        std::initializer_list<std::filesystem::path> inputs = {});
 
-// The kind named by an extension: .118 is a ROM image, .tld a TLD file (either
-// case). False for others.
+// The kind named by an extension: .118 and .zip hold a ROM 118, .tld is a TLD
+// file (either case). False for others.
 bool FileKindForPath(const std::filesystem::path& path, FileKind& kind);
 
 const char* KindName(FileKind kind);  // "rom" or "tld"
@@ -84,9 +111,10 @@ namespace wellory::tool {
 // the doubles and the tables.
 std::vector<std::uint8_t> FileBytes(const LevelData& data, FileKind kind);
 
-// Loads a ROM 118 image given with --base; a TLD file or an invalid image is
-// refused with the reason.
-bool LoadBaseRomOrReport(const std::filesystem::path& path, LevelData& data);
+// Loads a ROM 118 (from any container) given with --base; a TLD file or an
+// invalid image is refused with the reason.
+bool LoadBaseRomOrReport(const std::filesystem::path& path, LevelData& data,
+                         const std::string& member = "", RomSource* source = nullptr);
 
 // The kind of an output file: --to (rom or tld) when given, else its
 // extension. False, with the reason printed, when neither names one.

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace wellory {
@@ -230,6 +231,7 @@ std::string HeadlessPlatform::UnusedAnswer() const {
   if (!box_answers_.empty()) return "answer box";
   if (!dialog_scripts_.empty()) return "answer dialog";
   if (!menu_answers_.empty()) return "answer menu";
+  if (!choice_answers_.empty()) return "answer choose";
   return {};
 }
 
@@ -250,6 +252,34 @@ std::optional<std::string> HeadlessPlatform::ShowFileDialog(const FileDialogRequ
   log_.push_back(std::string(kind) + " " + QuoteForLog(request.title) + " -> " +
                  (path ? *path : std::string("cancel")));
   return path;
+}
+
+void HeadlessPlatform::QueueChoiceAnswer(std::optional<std::string> item) {
+  choice_answers_.push_back(std::move(item));
+}
+
+std::optional<std::size_t> HeadlessPlatform::ChooseFromList(const ListChoiceRequest& request) {
+  std::string items;
+  for (const std::string& item : request.items) items += " " + QuoteForLog(item);
+  std::optional<std::size_t> chosen;
+  if (choice_answers_.empty()) {
+    Fail("no answer for the list " + QuoteForLog(request.title));
+  } else {
+    const std::optional<std::string> answer = choice_answers_.front();
+    choice_answers_.pop_front();
+    if (answer) {
+      const auto it = std::find(request.items.begin(), request.items.end(), *answer);
+      if (it == request.items.end()) {
+        Fail("the answer " + QuoteForLog(*answer) + " is not in the list " +
+             QuoteForLog(request.title));
+      } else {
+        chosen = static_cast<std::size_t>(it - request.items.begin());
+      }
+    }
+  }
+  log_.push_back("choose " + QuoteForLog(request.title) + items + " -> " +
+                 (chosen ? request.items[*chosen] : std::string("cancel")));
+  return chosen;
 }
 
 void HeadlessPlatform::RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) {

@@ -37,6 +37,8 @@ class HeadlessPlatform : public Platform {
   void QueueBoxAnswer(BoxAnswer answer);
   void QueueDialogActions(std::vector<DialogAction> actions, std::string origin = {});
   void QueueMenuAnswer(std::optional<int> command);
+  // The item (by its text) a list choice takes; nullopt cancels it.
+  void QueueChoiceAnswer(std::optional<std::string> item);
   // The kind of the first answer nothing has asked for yet ("answer save",
   // ...), or empty when every answer was taken.
   std::string UnusedAnswer() const;
@@ -72,6 +74,7 @@ class HeadlessPlatform : public Platform {
   BoxAnswer ShowMessageBox(const MessageBoxRequest& request) override;
   std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) override;
   void RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) override;
+  std::optional<std::size_t> ChooseFromList(const ListChoiceRequest& request) override;
   void DestroyMainWindow() override;
 
   // Used by the in-memory dialog for boxes it owns.
@@ -97,6 +100,7 @@ class HeadlessPlatform : public Platform {
   std::deque<BoxAnswer> box_answers_;
   std::deque<DialogScript> dialog_scripts_;
   std::deque<std::optional<int>> menu_answers_;
+  std::deque<std::optional<std::string>> choice_answers_;
   std::vector<std::string> log_;
   std::vector<FileDialogRequest> file_requests_;
   std::string error_;

@@ -215,6 +215,9 @@ class Runner {
       case Kind::AnswerDialog:
         platform_.QueueDialogActions(l.actions, "line " + std::to_string(l.line_number));
         break;
+      case Kind::AnswerChoice:
+        platform_.QueueChoiceAnswer(l.choice);
+        break;
       case Kind::AnswerMenu:
         platform_.QueueMenuAnswer(l.menu_command);
         break;

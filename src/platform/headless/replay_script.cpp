@@ -216,7 +216,7 @@ bool ReadDialogActions(LineWords& w, ReplayLine& out) {
 }
 
 bool ReadAnswer(LineWords& w, ReplayLine& out) {
-  if (w.size() < 2) return w.Fail("expected: answer open|save|box|dialog|menu ...");
+  if (w.size() < 2) return w.Fail("expected: answer open|save|box|dialog|menu|choose ...");
   if (w.Is(1, "open") || w.Is(1, "save")) {
     out.kind = w.Is(1, "open") ? Kind::AnswerOpen : Kind::AnswerSave;
     if (!w.Want(3, 3, "answer open|save PATH|cancel")) return false;
@@ -241,6 +241,12 @@ bool ReadAnswer(LineWords& w, ReplayLine& out) {
     return true;
   }
   if (w.Is(1, "dialog")) return ReadDialogActions(w, out);
+  if (w.Is(1, "choose")) {
+    out.kind = Kind::AnswerChoice;
+    if (!w.Want(3, 3, "answer choose ITEM|cancel")) return false;
+    if (!w.Is(2, "cancel")) out.choice = w[2].text;
+    return true;
+  }
   return w.Fail("unknown answer '" + DisplayText(w[1].text) + "'");
 }
 

@@ -54,6 +54,7 @@ struct ReplayLine {
     AnswerBox,
     AnswerDialog,
     AnswerMenu,
+    AnswerChoice,
     DumpFrame,
     DumpState,
   };
@@ -74,6 +75,7 @@ struct ReplayLine {
   std::uint32_t clock_ms = 0;           // clock
   std::optional<std::string> path;      // file answers (nullopt: cancel), dump paths
   std::optional<int> menu_command;      // answer menu (nullopt: none)
+  std::optional<std::string> choice;    // answer choose: the item's text (nullopt: cancel)
   BoxAnswer box = BoxAnswer::Ok;        // answer box
   std::vector<DialogAction> actions;    // answer dialog
 };

@@ -37,8 +37,12 @@ class ListingIconProvider : public QFileIconProvider {
 }  // namespace
 
 QString FileDialogFilter(const FileDialogRequest& request) {
-  QString text = FromUtf8(request.filter_text);
-  const QString pattern = FromUtf8(request.filter_pattern);
+  return FileDialogFilter(request.filter_text, request.filter_pattern);
+}
+
+QString FileDialogFilter(const std::string& filter_text, const std::string& filter_pattern) {
+  QString text = FromUtf8(filter_text);
+  const QString pattern = FromUtf8(filter_pattern);
   if (pattern.isEmpty()) return text;
   // The visible text without its own "(pattern)", then every pattern in
   // both cases.
@@ -72,7 +76,11 @@ std::optional<std::string> ShowFileDialog(QWidget* owner, const FileDialogReques
     dialog.setFileMode(request.file_must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
   // The specified filter first, so that it is the one chosen at the start.
-  dialog.setNameFilters({FileDialogFilter(request), QString::fromUtf8(kAllFilesFilterText)});
+  QStringList filters{FileDialogFilter(request)};
+  for (const FileFilter& more : request.more_filters)
+    filters << FileDialogFilter(more.text, more.pattern);
+  filters << QString::fromUtf8(kAllFilesFilterText);
+  dialog.setNameFilters(filters);
   if (!request.default_extension.empty())
     dialog.setDefaultSuffix(FromUtf8(request.default_extension));
   dialog.setWindowModality(Qt::ApplicationModal);

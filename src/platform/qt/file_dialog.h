@@ -22,6 +22,7 @@ std::optional<std::string> ShowFileDialog(QWidget* owner, const FileDialogReques
 // The name filter for the file dialog: the text as given, with the pattern
 // matched in both letter cases (file names on Linux are case-sensitive).
 QString FileDialogFilter(const FileDialogRequest& request);
+QString FileDialogFilter(const std::string& filter_text, const std::string& filter_pattern);
 
 // Qt's widgets keep their own settings (the file dialog's folder history, in
 // the user's QtProject.conf); the editor keeps nothing between runs, so these

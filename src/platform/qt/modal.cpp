@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QStyle>
 
 #include "dialog_resources.h"
 
@@ -29,6 +31,26 @@ namespace {
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A box raised by a dialog goes below it (above when the screen has no room
+// there), so that the field it is about stays in sight.
+void PlaceBesideDialog(QMessageBox& box, QWidget* owner) {
+  auto* dialog = qobject_cast<QDialog*>(owner);
+  if (!dialog || !dialog->isVisible() || !dialog->screen()) return;
+  box.adjustSize();
+  const QRect around = dialog->frameGeometry();
+  const QRect screen = dialog->screen()->availableGeometry();
+  const QSize size = box.sizeHint();
+  constexpr int kGap = 8;
+  // move() places the frame, which is not known before the box is shown:
+  // allow for a title bar.
+  const int title = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  int y = around.bottom() + kGap;
+  if (y + title + size.height() > screen.bottom()) y = around.top() - kGap - title - size.height();
+  const int x = std::clamp(around.center().x() - size.width() / 2, screen.left(),
+                           std::max(screen.left(), screen.right() - size.width()));
+  box.move(x, std::max(screen.top(), y));
 }
 
 }  // namespace
@@ -56,6 +78,7 @@ BoxAnswer ShowMessageBox(QWidget* owner, const MessageBoxRequest& request) {
   box.setObjectName("wellory_message_box");
   box.setDefaultButton(first);  // the first button is the default, as on Windows
   box.setWindowModality(Qt::ApplicationModal);
+  PlaceBesideDialog(box, owner);
   const int result = box.exec();
   switch (result) {
     case QMessageBox::Ok:

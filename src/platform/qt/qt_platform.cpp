@@ -22,6 +22,7 @@
 #include "core/editor.h"
 #include "editor_window.h"
 #include "file_dialog.h"
+#include "list_choice.h"
 #include "modal.h"
 #include "status_line.h"
 
@@ -453,6 +454,14 @@ void QtPlatform::RunDialog(const DialogTemplate& dialog, const DialogHandler& ha
   const QPoint origin = window_ ? window_->view()->mapToGlobal(QPoint(0, 0)) : QPoint();
   RunTemplateDialog(window_.get(), origin, dialog, handler);
   EndModal();
+}
+
+std::optional<std::size_t> QtPlatform::ChooseFromList(const ListChoiceRequest& request) {
+  ShowLastFrame();
+  ++modal_depth_;
+  const std::optional<std::size_t> chosen = qt::ChooseFromList(window_.get(), request);
+  EndModal();
+  return chosen;
 }
 
 void QtPlatform::DestroyMainWindow() {

@@ -20,6 +20,7 @@
 #include "data/level_files.h"
 #include "key_codes.h"
 #include "web_platform.h"
+#include "web_zip_codec.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ EMSCRIPTEN_KEEPALIVE void wellory_start(int area_width, int area_height) {
   std::filesystem::current_path(kWorkFolder, ec);
   app = new WebApp;
   app->platform.SetMenus(&app->editor.main_menu, &app->editor.popup_menu);
+  app->editor.zip_codec = &wellory::web::BrowserZipCodec();
   wellory::StartEditor(app->editor);
   wellory::SetWindowScale(app->editor, wellory::ScaleToFit(area_width, area_height));
   app->platform.MenusChanged();

@@ -104,6 +104,10 @@ EM_JS(void, PageEnableDialogItem, (int id, int enabled),
       { Module.page.enableDialogItem(id, !!enabled); });
 EM_JS(void, PageCloseDialog, (), { Module.page.closeDialog(); });
 EM_JS(void, PageEnded, (), { Module.page.ended(); });
+// The index of the item chosen from a list, or -1 when cancelled.
+EM_ASYNC_JS(int, PageChooseFromList, (const char* request), {
+  return await Module.page.chooseFromList(JSON.parse(UTF8ToString(request)));
+});
 EM_JS(double, PageMeasureText, (const char* text),
       { return Module.page.textWidth(UTF8ToString(text)); });
 // clang-format on
@@ -139,7 +143,22 @@ std::string FileRequestJson(const FileDialogRequest& request) {
   out += ",\"filterText\":" + JsonString(request.filter_text);
   out += ",\"filterPattern\":" + JsonString(request.filter_pattern);
   out += ",\"defaultExtension\":" + JsonString(request.default_extension);
-  out += '}';
+  out += ",\"moreFilters\":[";
+  for (std::size_t i = 0; i < request.more_filters.size(); ++i) {
+    if (i > 0) out += ',';
+    out += "{\"text\":" + JsonString(request.more_filters[i].text) +
+           ",\"pattern\":" + JsonString(request.more_filters[i].pattern) + "}";
+  }
+  out += "]}";
+  return out;
+}
+
+std::string ListChoiceJson(const ListChoiceRequest& request) {
+  std::string out = "{\"title\":" + JsonString(request.title);
+  out += ",\"text\":" + JsonString(request.text) + ",\"items\":[";
+  for (std::size_t i = 0; i < request.items.size(); ++i)
+    out += (i > 0 ? "," : "") + JsonString(request.items[i]);
+  out += "]}";
   return out;
 }
 
@@ -335,6 +354,13 @@ void WebPlatform::RunDialog(const DialogTemplate& dialog, const DialogHandler& h
   }
   PageCloseDialog();
   AfterModal();
+}
+
+std::optional<std::size_t> WebPlatform::ChooseFromList(const ListChoiceRequest& request) {
+  const int chosen = PageChooseFromList(ListChoiceJson(request).c_str());
+  AfterModal();
+  if (chosen < 0 || static_cast<std::size_t>(chosen) >= request.items.size()) return std::nullopt;
+  return static_cast<std::size_t>(chosen);
 }
 
 void WebPlatform::DestroyMainWindow() {

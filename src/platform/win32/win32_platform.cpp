@@ -17,6 +17,7 @@
 #include "menu_resources.h"
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_geometry.h"
+#include "platform/win32/win32_list_choice.h"
 #include "platform/win32/win32_menus.h"
 #include "platform/win32/win32_text.h"
 
@@ -460,10 +461,15 @@ DWORD OpenFileNameFlags(const FileDialogRequest& request) {
 }
 
 std::wstring FileDialogFilter(const FileDialogRequest& request) {
+  std::vector<std::string> parts = {request.filter_text, request.filter_pattern};
+  for (const FileFilter& more : request.more_filters) {
+    parts.push_back(more.text);
+    parts.push_back(more.pattern);
+  }
+  parts.push_back(kWin32AllFilesFilterText);
+  parts.push_back(kWin32AllFilesFilterPattern);
   std::wstring filter;
-  for (const std::string& part :
-       {request.filter_text, request.filter_pattern, std::string(kWin32AllFilesFilterText),
-        std::string(kWin32AllFilesFilterPattern)}) {
+  for (const std::string& part : parts) {
     filter += WideFromUtf8(part);
     filter.push_back(L'\0');
   }
@@ -500,6 +506,12 @@ void Win32Platform::RunDialog(const DialogTemplate& dialog, const DialogHandler&
   BeginModal();
   RunModalDialog(instance_, window_, dialog, handler);
   EndModal();
+}
+
+std::optional<std::size_t> Win32Platform::ChooseFromList(const ListChoiceRequest& request) {
+  const std::optional<std::size_t> chosen = ChooseFromWin32List(instance_, window_, request);
+  EndModal();
+  return chosen;
 }
 
 void Win32Platform::DestroyMainWindow() {

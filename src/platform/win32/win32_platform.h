@@ -118,6 +118,7 @@ class Win32Platform : public Platform {
   BoxAnswer ShowMessageBox(const MessageBoxRequest& request) override;
   std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) override;
   void RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) override;
+  std::optional<std::size_t> ChooseFromList(const ListChoiceRequest& request) override;
   void DestroyMainWindow() override;
 
  private:

@@ -92,6 +92,61 @@ export function messageBox(text, captionText, icon, buttons) {
   });
 }
 
+// A list to choose one item from (which member of a ROM set to edit): OK,
+// Enter or a double click take the selected item; Cancel or Esc give -1.
+export function chooseFromList(request) {
+  return new Promise((resolve) => {
+    const dialog = windowDialog('choose-dialog', request.title);
+    const form = document.createElement('form');
+    form.method = 'dialog';
+    const label = document.createElement('label');
+    label.textContent = request.text;
+    const list = document.createElement('select');
+    list.size = Math.min(Math.max(request.items.length, 2), 10);
+    list.id = 'choose-list';
+    request.items.forEach((item, index) => {
+      const option = document.createElement('option');
+      option.value = String(index);
+      option.textContent = item;
+      list.append(option);
+    });
+    list.selectedIndex = 0;
+    label.append(list);
+    const row = document.createElement('div');
+    row.className = 'buttons';
+    const ok = document.createElement('button');
+    ok.type = 'submit';
+    ok.textContent = 'OK';
+    const cancel = document.createElement('button');
+    cancel.type = 'button';
+    cancel.textContent = 'Cancel';
+    row.append(ok, cancel);
+    form.append(label, row);
+    dialog.append(form);
+    let finished = false;
+    const finish = (answer) => {
+      if (finished) return;
+      finished = true;
+      dialog.close();
+      dialog.remove();
+      resolve(answer);
+    };
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      finish(list.selectedIndex);
+    });
+    list.addEventListener('dblclick', () => finish(list.selectedIndex));
+    cancel.addEventListener('click', () => finish(-1));
+    dialog.addEventListener('cancel', (event) => {
+      event.preventDefault();
+      finish(-1);
+    });
+    document.body.append(dialog);
+    dialog.showModal();
+    list.focus();
+  });
+}
+
 // One template dialog at a time: the core opens it, then waits for its
 // commands one by one until its procedure ends it.
 export function createTemplateDialogs(origin) {

@@ -61,7 +61,9 @@ export function createFiles(getModule, input) {
 
   function pick(request) {
     return new Promise((resolve) => {
-      input.accept = extensionOf(request.filterPattern);
+      // Every type the request names, its own first.
+      input.accept = [request.filterPattern, ...(request.moreFilters || []).map((f) => f.pattern)]
+        .map(extensionOf).join(',');
       input.value = '';
       let done = false;
       const finish = (file) => {
@@ -91,9 +93,11 @@ export function createFiles(getModule, input) {
     if (typeof window.showSaveFilePicker === 'function') {
       const extension = extensionOf(request.filterPattern);
       try {
-        saveHandle = await window.showSaveFilePicker({
-          types: [{ description: request.filterText, accept: { 'application/octet-stream': [extension] } }],
-        });
+        const types = [{ description: request.filterText, accept: { 'application/octet-stream': [extension] } }];
+        for (const more of request.moreFilters || []) {
+          types.push({ description: more.text, accept: { 'application/octet-stream': [extensionOf(more.pattern)] } });
+        }
+        saveHandle = await window.showSaveFilePicker({ types });
         return 'P' + saveHandle.name;
       } catch (error) {
         if (error && error.name === 'AbortError') return null;  // cancelled

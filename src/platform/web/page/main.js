@@ -5,7 +5,7 @@
 // file dialog, the context menu), and nothing else enters it until it ends.
 import { createKeys } from './keys.js';
 import { createMenus } from './menus.js';
-import { createTemplateDialogs, messageBox } from './dialogs.js';
+import { chooseFromList, createTemplateDialogs, messageBox } from './dialogs.js';
 import { createFiles } from './files.js';
 import { pictureLayout, roomInFramePixels, toCssPixels, toFramePixels } from './picture.js';
 import { createTouch } from './touch.js';
@@ -293,6 +293,7 @@ const page = {
     return menus.openContext(r.left + cssX, r.top + cssY);
   },
   messageBox,
+  chooseFromList,
   fileDialog: (request) => files.dialog(request),
   setSaveTarget: (path) => files.setSaveTarget(path),
   openDialog: (template) => dialogs.open(template),
