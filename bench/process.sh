@@ -6,7 +6,8 @@
 # its floor, the same measure of the smallest program of its kind (/bin/true
 # for a process, an empty Qt window for the editor), with the ratio and the
 # target. A save into a crowded folder is measured against the same save into
-# an empty one (target: within 1.2x).
+# an empty one (target: within 1.2x), and opening and saving a zipped ROM set
+# against the bare ROM 118 (target: within 3x).
 #
 # Usage: bench/process.sh BUILD_DIR   (a build with the tool, the Qt editor
 #        and the benchmarks; WELLORY_PROCESS_RUNS=N to change the 21 runs)
@@ -70,6 +71,22 @@ mkdir "$work/empty" "$work/crowded"
 save_empty=$(wall_ms "$tool" convert "$work/demo.118" "$work/empty/out.TLD")
 save_crowded=$(wall_ms "$tool" convert "$work/demo.118" "$work/crowded/out.TLD")
 
+# Open and save of ROM 118 in a zipped ROM set (the member a 4 KB chip among
+# five other members of random bytes) against the same on the bare image
+# (target: within 3x).
+python3 - "$work" <<'PY'
+import os, sys, zipfile
+work = sys.argv[1]
+rom = open(os.path.join(work, "demo.118"), "rb").read()
+with zipfile.ZipFile(os.path.join(work, "tempest.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+    for i, name in enumerate(["136002-133.d1", "136002-134.f1", "136002-136.lm1", "136002-137.p1",
+                              "136002-138.np3"]):
+        z.writestr(name, os.urandom(4096))
+    z.writestr("136002-235.j1", os.urandom(2048) + rom)
+PY
+set_save=$(wall_ms "$tool" fix "$work/tempest.zip" --out "$work/empty/out.zip")
+bare_save=$(wall_ms "$tool" fix "$work/demo.118" --out "$work/empty/out.118")
+
 render=("$tool" render "$work/demo.118" --grid --out "$work/grid.png")
 info=("$tool" info "$work/demo.118")
 
@@ -98,6 +115,8 @@ row "wellory-tool info: wall time" "$info_wall" "$floor_wall" 20 ms
 row "wellory-tool info: peak memory" "$info_mem" "$floor_mem" 10 MB
 row "wellory-tool convert into 10,000 files: wall" "$save_crowded" "$save_empty" \
   "$(awk -v b="$save_empty" 'BEGIN { print b * 1.2 }')" ms
+row "wellory-tool fix of a zipped set: wall" "$set_save" "$bare_save" \
+  "$(awk -v b="$bare_save" 'BEGIN { print b * 3 }')" ms
 row "wellory start to first frame (no file)" "$start_empty" "$qt_floor" 300 ms
 row "wellory start to first frame (demo file)" "$start_file" "$qt_floor" 300 ms
 awk -v v="$start_mem" -v b="$qt_floor_mem" 'BEGIN {

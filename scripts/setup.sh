@@ -8,15 +8,15 @@ what="${1:-build}"
 
 packages=(build-essential cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev
-          libcli11-dev nlohmann-json3-dev libpng-dev
+          libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev time fonts-dejavu-core)
 # The releases: the Windows editor's mingw-w64 cross compilers for both
-# targets, dpkg-buildpackage and debhelper for the Debian package, and what
-# checks the release: lintian, hardening-check (devscripts), diffoscope, the
-# validators and the MIME database.
-release_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix dpkg-dev debhelper
-                  devscripts lintian diffoscope-minimal desktop-file-utils appstream
-                  shared-mime-info libglib2.0-bin man-db)
+# targets with zlib for them (ROM sets), dpkg-buildpackage and debhelper for
+# the Debian package, and what checks the release: lintian, hardening-check
+# (devscripts), diffoscope, the validators and the MIME database.
+release_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
+                  dpkg-dev debhelper devscripts lintian diffoscope-minimal desktop-file-utils
+                  appstream shared-mime-info libglib2.0-bin man-db)
 if [ "$what" = release ]; then
   packages+=("${release_packages[@]}")
 fi
@@ -33,6 +33,8 @@ if [ "$what" = test ]; then
   # Pillow to look at the screenshots.
   packages+=(xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick python3-pil clang
              libclang-rt-14-dev clang-format)
+  # The ROM set tests check archives with Info-ZIP's own zip and unzip.
+  packages+=(zip unzip)
   # Wine (64- and 32-bit) with pinned fonts to run the Windows editor under Xvfb.
   packages+=("${release_packages[@]}" wine wine64 wine32:i386 fonts-liberation fonts-wine)
 fi
