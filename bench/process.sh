@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Whole processes: wall time (median of many runs) and peak memory (from
+# Whole processes: wall time (hyperfine's median of many runs) and peak memory (from
 # /usr/bin/time -v) of the command-line tool's render and info verbs, and the
 # editor's start until its first presented frame has been painted (Qt's
 # offscreen platform, WELLORY_MEASURE_START). Each figure is printed beside
@@ -23,6 +23,7 @@ for f in "$tool" "$wellory" "$floor_qt"; do
   [ -x "$f" ] || { echo "process.sh: $f is not built" >&2; exit 2; }
 done
 [ -x /usr/bin/time ] || { echo "process.sh: /usr/bin/time missing (scripts/setup.sh installs it)" >&2; exit 2; }
+command -v hyperfine >/dev/null || { echo "process.sh: hyperfine missing (scripts/setup.sh bench installs it)" >&2; exit 2; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -31,17 +32,16 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The median of numbers, one a line.
+median() { python3 -c 'import statistics, sys; print(statistics.median(float(v) for v in sys.stdin))'; }
 
-# Milliseconds from launch to exit of the command, once per run.
+# Milliseconds from launch to exit of the command: hyperfine's median of the
+# runs, after one warm-up, with no shell between (the words hold no blanks).
 wall_ms() {
-  local t0 t1
-  for _ in $(seq "$runs"); do
-    t0=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1
-    t1=$EPOCHREALTIME
-    awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'
-  done | median
+  hyperfine --runs "$runs" --warmup 1 --shell=none --style none --export-json "$work/wall.json" \
+    -- "$*" >/dev/null
+  python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["results"][0]["median"] * 1000)' \
+    "$work/wall.json"
 }
 
 # Milliseconds from launch until the program says its first frame was shown.

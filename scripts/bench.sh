@@ -7,7 +7,7 @@
 # in turn with this build's, for old/new ratios on the same machine load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh build
+bash scripts/setup.sh bench
 build=build-bench
 cmake --preset bench >/dev/null
 cmake --build "$build" --target wellory_line_bench wellory_frame_bench >/dev/null

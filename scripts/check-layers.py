@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Checks that every include in src/, resources/ and tools/ points down the layers.
 
-Layers, lowest first: src/data, src/core, resources, src/display, src/edit,
-src/app, then the front ends in src/platform/* and the tools in tools/.
-A file may include headers of its own layer and of lower ones; resources/ may
-include core/ only; a front end includes no other front end's headers; tools
+Layers, lowest first: src/base, src/data, src/core, resources, src/display,
+src/edit, src/app, then the front ends in src/platform/* and the tools in
+tools/. A file may include headers of its own layer and of lower ones;
+resources/ may include base/ and core/ only; a front end includes no other front end's headers; tools
 may include the headless front end but no other. No file below the front ends,
 and no tool, includes a window system's or a platform's header (Qt, windows.h
 and its kin, emscripten).
@@ -19,7 +19,7 @@ import pathlib
 import re
 import sys
 
-LAYERS = ["data", "core", "resources", "display", "edit", "app", "platform", "tools"]
+LAYERS = ["base", "data", "core", "resources", "display", "edit", "app", "platform", "tools"]
 RANK = {name: i for i, name in enumerate(LAYERS)}
 FRONT_END_RANK = RANK["platform"]
 SOURCE_SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
@@ -97,7 +97,7 @@ def faults_of(path: pathlib.Path, root: pathlib.Path):
         their_name = name_of(their_layer, their_front_end)
         if RANK[their_layer] > RANK[own_layer]:
             yield f"{where} ({their_name} above {own_name})"
-        elif own_layer == "resources" and their_layer not in ("core", "resources"):
+        elif own_layer == "resources" and their_layer not in ("base", "core", "resources"):
             # Menus and dialogs as data see the core's records and nothing else.
             yield f"{where} ({their_name} is not core, under resources)"
         elif their_layer == "platform" and their_front_end != own_front_end:

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Wellory needs (Debian 12).
-# Usage: scripts/setup.sh [build|release|web|test]   (release adds what
-# scripts/release.sh needs, web the web page's compiler, test what the test
-# suite needs)
+# Usage: scripts/setup.sh [build|bench|release|web|test]   (bench adds what
+# scripts/bench.sh needs, release what scripts/release.sh needs, web the web
+# page's compiler, test what the test suite needs)
 set -euo pipefail
 what="${1:-build}"
 
@@ -19,6 +19,10 @@ release_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw
                   appstream shared-mime-info libglib2.0-bin man-db)
 if [ "$what" = release ]; then
   packages+=("${release_packages[@]}")
+fi
+# The benchmarks of whole processes time them with hyperfine.
+if [ "$what" = bench ]; then
+  packages+=(hyperfine)
 fi
 if [ "$what" = web ] || [ "$what" = test ]; then
   packages+=(emscripten)

@@ -93,6 +93,13 @@ def idle_cpu(d, seconds):
     return (task1 - task0) / wall * 100.0, (cpu1 - cpu0) / wall * 100.0
 
 
+def hold_home(d, kind):
+    """Home: a key of the editor's that changes nothing in the shape view, so
+    frames keep running (a still page sleeps) and show the same picture."""
+    d.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "rawKeyDown" if kind == "down" else "keyUp",
+                                                 "key": "Home", "code": "Home", "windowsVirtualKeyCode": 36})
+
+
 def open_level_6(d):
     canvas = d.find_element(By.ID, "screen")
     ActionChains(d).move_to_element_with_offset(canvas, 196 - 260, 256 - 325).click().perform()
@@ -118,19 +125,25 @@ def main():
             d.get(server.url + "?demo")
             wait_until(lambda: d.title.startswith("Wellory : Level"), what="the level grid")
             grid = [statistics.median(frame_costs(d, 120)) for _ in range(3)]
+            grid_cpu = [idle_cpu(d, 3.0) for _ in range(3)]
             open_level_6(d)
+            hold_home(d, "down")
             shape = [statistics.median(frame_costs(d, 120)) for _ in range(3)]
+            hold_home(d, "up")
             print("frame cost in the browser (core frame, palette conversion, canvas), median of 3 x 120 frames:")
             print("  level select %.3f ms, shape view %.3f ms" % (statistics.median(grid), statistics.median(shape)))
 
+            wait_until(lambda: d.execute_script("return window.welloryStats.sleeping === true"),
+                       what="the still shape view to sleep")
             shape_cpu = [idle_cpu(d, 3.0) for _ in range(3)]
             d.get(server.url)
             wait_until(lambda: frames(d) > 5, what="the start-up animation")
             attract_cpu = [idle_cpu(d, 3.0) for _ in range(3)]
             print("processor use of a page left alone, median of 3 x 3 s (page main thread / whole browser):")
-            print("  shape view %.1f %% / %.1f %%, start-up animation %.1f %% / %.1f %%"
-                  % (statistics.median(c[0] for c in shape_cpu), statistics.median(c[1] for c in shape_cpu),
-                     statistics.median(c[0] for c in attract_cpu), statistics.median(c[1] for c in attract_cpu)))
+            for name, cpu in (("still shape view", shape_cpu), ("level select", grid_cpu),
+                              ("start-up animation", attract_cpu)):
+                print("  %s %.1f %% / %.1f %%" % (name, statistics.median(c[0] for c in cpu),
+                                                  statistics.median(c[1] for c in cpu)))
         finally:
             d.quit()
             server.close()

@@ -56,15 +56,6 @@ FileDialogRequest TldDialog(bool save) {
   return r;
 }
 
-void Warn(Editor& editor, const std::string& text) {
-  MessageBoxRequest r;
-  r.text = text;
-  r.caption = "Wellory";
-  r.icon = BoxIcon::Warning;
-  r.buttons = BoxButtons::Ok;
-  editor.platform.ShowMessageBox(r);
-}
-
 constexpr const char* kNotRom = "Not a valid Tempest ROM 118 file";
 constexpr const char* kNotTld = "Not a valid TLD file";
 
@@ -81,7 +72,7 @@ void Refuse(Editor& editor, const std::string& path, const std::string& warning,
   editor.notice = {FileNotice::Kind::Failed, BaseName(path), reason, editor.platform.TimeMs()};
   const std::string why = NoticeText(editor.notice);
   editor.platform.ReportProblem(terminal_text.empty() ? why : terminal_text);
-  Warn(editor, warning + "\n" + why);
+  Warn(editor.platform, warning + "\n" + why);
 }
 
 // The working data now match the file at path (and its member, for an

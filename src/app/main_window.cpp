@@ -144,12 +144,7 @@ void FitPictureToArea(Editor& editor, ClientSize area) {
 }
 
 void ConfirmExit(Editor& editor) {
-  MessageBoxRequest request;
-  request.text = "Exit Wellory?";
-  request.caption = "Wellory";
-  request.icon = BoxIcon::Question;
-  request.buttons = BoxButtons::OkCancel;
-  if (editor.platform.ShowMessageBox(request) == BoxAnswer::Ok) {
+  if (Ask(editor.platform, "Exit Wellory?", BoxButtons::OkCancel) == BoxAnswer::Ok) {
     editor.window_destroyed = true;
     editor.platform.DestroyMainWindow();
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/angles.h"
 #include "data/display_text.h"
 #include "edit/number_text.h"
 
@@ -10,7 +11,7 @@ namespace wellory {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265359;
+constexpr double kDegreesPerRadian = 180.0 / kPi;
 constexpr const char* kSeparator = " | ";
 constexpr const char* kKeySeparator = "; ";
 constexpr const char* kEllipsis = "\xE2\x80\xA6";  // U+2026

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dialog_template.h"
@@ -39,6 +40,15 @@ struct MessageBoxRequest {
   BoxIcon icon = BoxIcon::Warning;
   BoxButtons buttons = BoxButtons::Ok;
 };
+
+// The editor's two kinds of box, captioned "Wellory": a warning with OK, and
+// a question with the buttons it offers. Warn and Ask (below) show them.
+inline MessageBoxRequest WarningBox(std::string text) {
+  return {std::move(text), "Wellory", BoxIcon::Warning, BoxButtons::Ok};
+}
+inline MessageBoxRequest QuestionBox(std::string text, BoxButtons buttons) {
+  return {std::move(text), "Wellory", BoxIcon::Question, buttons};
+}
 
 // One choice of a file dialog's type list beside the request's first one.
 struct FileFilter {
@@ -103,6 +113,17 @@ class DialogView {
   virtual BoxAnswer ShowMessageBox(const MessageBoxRequest& request) = 0;
   virtual void EndDialog(int result) = 0;
 };
+
+// A warning, or a question and its answer, over whatever owner shows it:
+// the Platform (the main window) or a DialogView (the dialog).
+template <typename Owner>
+void Warn(Owner& owner, std::string text) {
+  owner.ShowMessageBox(WarningBox(std::move(text)));
+}
+template <typename Owner>
+BoxAnswer Ask(Owner& owner, std::string text, BoxButtons buttons) {
+  return owner.ShowMessageBox(QuestionBox(std::move(text), buttons));
+}
 
 // The core's procedure for one dialog: (view, event, control id, notification
 // code) -> the procedure's TRUE/FALSE.

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "base/angles.h"
 #include "data/derived_tables.h"
 
 namespace wellory {
 namespace {
-
-constexpr double kPi = 3.14159265359;
 
 struct Point {
   double x, y;
@@ -25,7 +24,7 @@ struct DemoShape {
 };
 
 Point Polar(double r, double degrees) {
-  const double a = degrees * kPi / 180.0;
+  const double a = Radians(degrees);
   return {128.0 + r * std::cos(a), 128.0 + r * std::sin(a)};
 }
 

@@ -95,11 +95,16 @@ std::string ReasonForError(int err) {
 bool Fail(WriteFailure& failure, const std::string& action, const std::filesystem::path& path,
           const std::string& reason) {
   failure.reason = reason;
-  failure.text = "cannot " + action + " " + DisplayText(Utf8FromPath(path)) + ": " + reason;
+  failure.text = CannotText(action, path, reason);
   return false;
 }
 
 }  // namespace safe_write
+
+std::string CannotText(const std::string& action, const std::filesystem::path& path,
+                       const std::string& reason) {
+  return "cannot " + action + " " + DisplayText(Utf8FromPath(path)) + ": " + reason;
+}
 
 bool IsSafeWriteTemporaryName(const std::string& name) {
   const std::string mark = safe_write::kTempMark;

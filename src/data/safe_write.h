@@ -34,6 +34,12 @@ struct WriteFailure {
   std::string reason;
 };
 
+// The one wording of a file operation that failed, for every writer:
+// "cannot ACTION NAME: REASON" (action "write", "replace", ...), the name
+// made safe to print.
+std::string CannotText(const std::string& action, const std::filesystem::path& path,
+                       const std::string& reason);
+
 // Writes bytes to path safely.
 //
 // A symbolic link is followed to the file it names, which is created if it

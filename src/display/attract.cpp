@@ -1,6 +1,6 @@
 #include "display/attract.h"
 
-#include "display/trunc_int.h"
+#include "base/trunc_int.h"
 
 namespace wellory {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/angles.h"
-#include "display/trunc_int.h"
+#include "base/angles.h"
+#include "base/trunc_int.h"
 
 namespace wellory {
 
@@ -21,10 +21,6 @@ constexpr int kClawColour = 111;
 constexpr double kCoordinateLimit = 1.0e6;
 // Projected and claw values are pinned to this before truncation.
 constexpr double kFrameLimit = 1.0e9;
-
-int TruncPinned(double v, double limit) {
-  return TruncToInt(v, limit);
-}
 
 struct ViewPoint {
   int x = 0;
@@ -46,8 +42,8 @@ ViewPoint PointOf(const LevelData& data, bool use_rom_values, int shape, int p) 
         std::isnan(sx) ? 0.0 : std::fmax(-kCoordinateLimit, std::fmin(kCoordinateLimit, sx));
     const double py =
         std::isnan(sy) ? 0.0 : std::fmax(-kCoordinateLimit, std::fmin(kCoordinateLimit, sy));
-    x = TruncPinned(px + 0.5, kFrameLimit);
-    f = TruncPinned(255.0 - py + 0.5, kFrameLimit);
+    x = TruncToInt(px + 0.5, kFrameLimit);
+    f = TruncToInt(255.0 - py + 0.5, kFrameLimit);
   }
   return {x - 128, f + tables.y_origin[shape] - 256};
 }
@@ -73,8 +69,8 @@ ShapeViewProjection ViewProjection(const ShapeTables& tables, int shape) {
 FramePoint ProjectPoint(const ShapeViewProjection& projection, int vx, int vy) {
   const double k = projection.perspective_divisor;
   const double t = projection.eye_offset;
-  return {TruncPinned((vx / k) * 2 + 260, kFrameLimit),
-          TruncPinned(((vy / k) - t) * 2 * 1.25 + 325, kFrameLimit)};
+  return {TruncToInt((vx / k) * 2 + 260, kFrameLimit),
+          TruncToInt(((vy / k) - t) * 2 * 1.25 + 325, kFrameLimit)};
 }
 
 void ProjectLine(Canvas& canvas, const ShapeViewProjection& projection, int vx1, int vy1, int vx2,
@@ -103,12 +99,12 @@ ClawPoints ComputeClaw(int f, int g, int h, int l) {
   const double fx = f;
   const double gy = g;
   ClawPoints claw;
-  claw.ax = TruncPinned(mx - c * q, kFrameLimit);
-  claw.ay = TruncPinned(s * q + my, kFrameLimit);
-  claw.k1x = TruncPinned(c * (q / 2) + (fx + hx * 0.25), kFrameLimit);
-  claw.k1y = TruncPinned((gy + ly * 0.25) - s * (q / 2), kFrameLimit);
-  claw.k2x = TruncPinned(c * (q / 2) + (fx + hx * 0.75), kFrameLimit);
-  claw.k2y = TruncPinned((gy + ly * 0.75) - s * (q / 2), kFrameLimit);
+  claw.ax = TruncToInt(mx - c * q, kFrameLimit);
+  claw.ay = TruncToInt(s * q + my, kFrameLimit);
+  claw.k1x = TruncToInt(c * (q / 2) + (fx + hx * 0.25), kFrameLimit);
+  claw.k1y = TruncToInt((gy + ly * 0.25) - s * (q / 2), kFrameLimit);
+  claw.k2x = TruncToInt(c * (q / 2) + (fx + hx * 0.75), kFrameLimit);
+  claw.k2y = TruncToInt((gy + ly * 0.75) - s * (q / 2), kFrameLimit);
   return claw;
 }
 

@@ -10,15 +10,6 @@ namespace {
 
 constexpr int kTextBuffer = 32;  // 31 characters and the terminator
 
-void Warn(DialogView& view, const char* text) {
-  MessageBoxRequest request;
-  request.text = text;
-  request.caption = "Wellory";
-  request.icon = BoxIcon::Warning;
-  request.buttons = BoxButtons::Ok;
-  view.ShowMessageBox(request);
-}
-
 void Run(Editor& editor, int dialog,
          bool (*procedure)(Editor&, DialogView&, DialogEvent, int, int)) {
   editor.platform.RunDialog(

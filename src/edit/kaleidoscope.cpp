@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "core/angles.h"
+#include "base/angles.h"
 #include "edit/modes.h"
+#include "edit/rotate.h"
 #include "edit/transforms.h"
 
 namespace wellory {
@@ -15,19 +16,6 @@ constexpr double kQuarterTurnBack = -kPi / 2.0;
 constexpr double kHalfTurnBack = -kPi;
 constexpr double kThreeQuarterTurnBack = -3.0 * kPi / 2.0;
 static_assert(kQuarterTurnBack == -1.570796326795 && kThreeQuarterTurnBack == -4.7123889803850005);
-
-struct Point {
-  double x;
-  double y;
-};
-
-// The rotation of RotateShape, in radians about an arbitrary centre.
-Point RotateAbout(Point p, Point centre, double t) {
-  const double dx = p.x - centre.x;
-  const double dy = p.y - centre.y;
-  return {std::cos(t) * dx + std::sin(t) * dy + centre.x,
-          std::cos(t) * dy - std::sin(t) * dx + centre.y};
-}
 
 struct ShapeRef {
   double* x;
@@ -77,7 +65,7 @@ void OneAxisMirrorOpen(Editor& editor) {
 void OneAxisRotate(Editor& editor) {
   ShapeRef p = Current(editor);
   const Point c{(p.x[0] + p.x[8]) / 2.0, (p.y[0] + p.y[8]) / 2.0};
-  for (int i = 9; i <= 15; ++i) p.Set(i, RotateAbout(p.Get(i - 8), c, kPi));
+  for (int i = 9; i <= 15; ++i) p.Set(i, RotateAbout(p.Get(i - 8), c, TurnBy(kPi)));
   FinishConstruction(editor);
 }
 
@@ -92,10 +80,13 @@ void TwoAxisRotate(Editor& editor) {
   const Point c{m.x - std::cos(f) * h, m.y + std::sin(f) * h};
   Point kept[4];
   for (int i = 0; i < 4; ++i) kept[i] = p.Get(i);
+  const Turn quarter = TurnBy(kQuarterTurnBack);
+  const Turn half = TurnBy(kHalfTurnBack);
+  const Turn three_quarters = TurnBy(kThreeQuarterTurnBack);
   for (int i = 0; i < 4; ++i) {
-    p.Set(i + 4, RotateAbout(kept[i], c, kQuarterTurnBack));
-    p.Set(i + 8, RotateAbout(kept[i], c, kHalfTurnBack));
-    p.Set(i + 12, RotateAbout(kept[i], c, kThreeQuarterTurnBack));
+    p.Set(i + 4, RotateAbout(kept[i], c, quarter));
+    p.Set(i + 8, RotateAbout(kept[i], c, half));
+    p.Set(i + 12, RotateAbout(kept[i], c, three_quarters));
   }
   FinishConstruction(editor);
 }

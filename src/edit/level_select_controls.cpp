@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/trunc_int.h"
 #include "core/command_list.h"
 #include "display/level_select.h"
-#include "display/trunc_int.h"
 #include "edit/modes.h"
 #include "edit/snapshots.h"
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/angles.h"
+#include "base/angles.h"
 #include "core/keys.h"
 #include "edit/measure.h"
 #include "edit/modes.h"
+#include "edit/rotate.h"
 #include "edit/shape_view_controls.h"
 
 namespace wellory {
@@ -16,14 +17,12 @@ void BendAfter(Editor& editor, int segment, double degrees) {
   const int s = CurrentShape(editor);
   double* x = editor.data.coords.shape_x[s];
   double* y = editor.data.coords.shape_y[s];
-  const double t = Radians(degrees);
-  const double c = std::cos(t);
-  const double sn = std::sin(t);
+  const Turn turn = TurnBy(Radians(degrees));
+  const Point pivot{x[segment], y[segment]};
   for (int j = segment + 2; j < kPointCount; ++j) {
-    const double dx = x[j] - x[segment];
-    const double dy = y[j] - y[segment];
-    x[j] = c * dx + sn * dy + x[segment];
-    y[j] = c * dy - sn * dx + y[segment];
+    const Point p = RotateAbout({x[j], y[j]}, pivot, turn);
+    x[j] = p.x;
+    y[j] = p.y;
   }
   SyncShapeBytes(editor.data);
 }

@@ -56,12 +56,7 @@ void PasteShape(Editor& editor) {
 }
 
 void UndoShapeEdits(Editor& editor) {
-  MessageBoxRequest request;
-  request.text = "Undo all changes?";
-  request.caption = "Wellory";
-  request.icon = BoxIcon::Question;
-  request.buttons = BoxButtons::YesNo;
-  if (editor.platform.ShowMessageBox(request) != BoxAnswer::Yes) return;
+  if (Ask(editor.platform, "Undo all changes?", BoxButtons::YesNo) != BoxAnswer::Yes) return;
   RestoreSnapshot(editor, editor.undo_snapshot);
   if (editor.mode == EditorMode::SegmentEdit) EnterShapeView(editor);
 }

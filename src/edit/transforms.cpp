@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/angles.h"
+#include "base/angles.h"
 #include "edit/measure.h"
+#include "edit/rotate.h"
 
 namespace wellory {
 
@@ -72,16 +73,13 @@ void TranslateShape(Editor& editor, int dx, int dy) {
 }
 
 void RotateShape(Editor& editor, double degrees) {
-  const double t = Radians(degrees);
-  const double c = std::cos(t);
-  const double s = std::sin(t);
+  const Turn turn = TurnBy(Radians(degrees));
   double* x = Xs(editor);
   double* y = Ys(editor);
   for (int i = 0; i < kPointCount; ++i) {
-    const double dx = x[i] - kCentre;
-    const double dy = y[i] - kCentre;
-    x[i] = c * dx + s * dy + kCentre;
-    y[i] = c * dy - s * dx + kCentre;
+    const Point p = RotateAbout({x[i], y[i]}, {kCentre, kCentre}, turn);
+    x[i] = p.x;
+    y[i] = p.y;
   }
   Finish(editor);
 }

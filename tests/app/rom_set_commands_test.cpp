@@ -52,10 +52,10 @@ ReplayRun Replay(const ScratchDir& dir, const std::string& script) {
 // choice: the answer to the list of members, when the archive asks.
 std::string Load(const std::filesystem::path& p, const std::string& choice = "") {
   return "answer open " + Q(p) + "\n" + (choice.empty() ? "" : "answer choose " + choice + "\n") +
-         "command 40001\nmouse lup 0 0\nframe\n";
+         "command LoadRom\nmouse lup 0 0\nframe\n";
 }
 std::string Save(const std::filesystem::path& p) {
-  return "answer save " + Q(p) + "\ncommand 40003\n";
+  return "answer save " + Q(p) + "\ncommand SaveRom\n";
 }
 
 std::vector<ZipEntry> MergedSet() {

@@ -23,7 +23,8 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_each_planted_include_is_one_fault_line(self):
         headers = {
-            "src/data/level_image.h": "",
+            "src/base/angles.h": "",
+            "src/data/level_image.h": '#include "base/angles.h"\n',
             "src/core/editor.h": '#include "data/level_image.h"\n',
             "resources/dialog_resources.h": '#include "core/editor.h"\n',
             "src/display/shape_view.h": '#include "core/editor.h"\n',
@@ -34,6 +35,8 @@ class CheckLayersTest(unittest.TestCase):
             "tools/wellory-tool/verbs.h": '#include "platform/headless/replay.h"\n',
         }
         cases = [
+            ("src/base/trunc_int.h", '#include "data/level_image.h"\n',
+             'src/base/trunc_int.h:1: includes "data/level_image.h" (data above base)'),
             ("src/display/level_select.cpp", '#include "core/editor.h"\n#include "edit/modes.h"\n',
              'src/display/level_select.cpp:2: includes "edit/modes.h" (edit above display)'),
             ("src/core/menu_model.cpp", '#include "app/commands.h"\n',

@@ -115,7 +115,7 @@ def open_level_steps(rom, level):
 
 
 # The page's other test modules, run with these and sharing the browser.
-OTHER_MODULES = ["lost_work_test", "offline_test", "a11y_test", "layout_test", "touch_test"]
+OTHER_MODULES = ["lost_work_test", "offline_test", "a11y_test", "layout_test", "touch_test", "idle_test"]
 
 
 def start_shared():
@@ -155,9 +155,14 @@ class PageHelpers(unittest.TestCase):
     def frames(self):
         return self.d.execute_script("return window.welloryStats ? window.welloryStats.frames : 0")
 
+    def asleep(self):
+        return self.d.execute_script("return window.welloryStats.sleeping === true")
+
     def let_frames_pass(self, count=4):
+        """count frames, or fewer when the page has nothing left to show and
+        sleeps."""
         start = self.frames()
-        wait_until(lambda: self.frames() >= start + count, what="%d frames" % count)
+        wait_until(lambda: self.frames() >= start + count or self.asleep(), what="%d frames" % count)
 
     def canvas(self):
         return self.d.find_element(By.ID, "screen")
@@ -353,8 +358,9 @@ class PageTest(PageHelpers):
         self.assert_canvas_equals(os.path.join(folder, "moved.png"))
 
     def test_a_frame_runs_in_every_animation_callback(self):
+        # The level select screen, whose pulsing box changes every frame.
         self.open_page("?demo")
-        self.open_level(6)
+        wait_until(lambda: self.d.title.startswith("Wellory : Level"), what="the level grid")
         before = self.d.execute_script("return [welloryStats.callbacks, welloryStats.frames]")
         self.d.execute_script("return new Promise((r) => setTimeout(r, 1000))")
         after = self.d.execute_script("return [welloryStats.callbacks, welloryStats.frames]")

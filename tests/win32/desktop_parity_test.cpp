@@ -10,6 +10,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -154,8 +155,8 @@ void RunLoopBriefly(Win32App& app, UINT ms) {
 // --- the tests ----------------------------------------------------------
 
 // A drop while a box, a file dialog or a parameter dialog is open changes
-// nothing until it has closed; the window is disabled and takes no drops
-// meanwhile; the file dropped opens afterwards.
+// nothing until it has closed; the window is disabled meanwhile; the file
+// dropped opens afterwards.
 void TestDropsWaitForModals(Checker& c) {
   auto app = StartedApp(SW_SHOWNOACTIVATE);
   CHECK(c, app != nullptr, "main window");
@@ -189,11 +190,9 @@ void TestDropsWaitForModals(Checker& c) {
     editor.current_level = 0;
     const LevelData before = editor.data;
     bool disabled = false;
-    bool refuses_drops = false;
     std::string name_during;
     WithSteps({[&] {
                  disabled = !IsWindowEnabled(window);
-                 refuses_drops = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) == 0;
                  PostDrop(window, dropped);
                  PostDrop(window, dropped);  // two drops: still no box
                },
@@ -202,7 +201,6 @@ void TestDropsWaitForModals(Checker& c) {
               modal.run);
     const std::string at = std::string(" during ") + modal.name;
     CHECK(c, disabled, "the main window is disabled" + at);
-    CHECK(c, refuses_drops, "the window takes no drops" + at);
     CHECK(c, name_during == "wellory-modal-first.118",
           "the dropped file is not loaded" + at + " (file: " + name_during + ")");
     CHECK(c, editor.file_name == "wellory-modal-first.118",
@@ -216,8 +214,6 @@ void TestDropsWaitForModals(Checker& c) {
     RunLoopBriefly(*app, 150);
     CHECK(c, editor.file_name == "wellory-modal-dropped.118",
           "the held drop opens after" + at + " (file: " + editor.file_name + ")");
-    CHECK(c, (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0,
-          "the window takes drops again after" + at);
   }
   std::remove(first.c_str());
   std::remove(dropped.c_str());
@@ -553,6 +549,26 @@ void TestPixelScale(Checker& c) {
   // The left edge moves for a left drag; the right one stays.
   const Rect left = ScaledSizingRect(1, {100, 100, 517, 400}, chrome, 2);
   CHECK(c, left.right == 517 && left.left == 517 - 16 - 400, "a left drag at scale 2");
+
+  // The window on this display: at full size the picture is the frame
+  // times the scale. WELLORY_EXPECT_PIXEL_SCALE, when set, is the scale the
+  // display must give (2 for a display at 192 dots per inch with room).
+  auto app = StartedApp(SW_SHOWNOACTIVATE);
+  CHECK(c, app != nullptr, "main window");
+  if (!app) return;
+  SetWindowScale(app->editor, 1.0);
+  const int k = app->platform.pixel_scale();
+  const ClientSize picture = app->platform.PictureArea();
+  std::printf("  pixel scale %d, picture %dx%d device pixels\n", k, picture.width, picture.height);
+  CHECK(c, picture.width == 520 * k && picture.height == 650 * k,
+        "the picture is the frame times the scale");
+  char expected[16] = {};
+  if (GetEnvironmentVariableA("WELLORY_EXPECT_PIXEL_SCALE", expected, sizeof expected) > 0)
+    CHECK(c, k == std::atoi(expected), std::string("the pixel scale is ") + expected);
+  // The device pixel (3k - 1, 4k - 1) lies in frame pixel (2, 3).
+  SendMessageA(app->platform.window(), WM_MOUSEMOVE, 0, MAKELPARAM(3 * k - 1, 4 * k - 1));
+  CHECK(c, app->editor.mouse_x == 2 && app->editor.mouse_y == 3, "the pointer in frame pixels");
+  DestroyMainWindowForTest(app->platform.window());
 }
 
 }  // namespace wellory

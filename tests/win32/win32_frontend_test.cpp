@@ -584,7 +584,8 @@ void TestCoreArithmeticAsOnLinux(Checker& c) {
 }  // namespace
 }  // namespace wellory
 
-int main() {
+// With names on the command line, only the cases of those names run.
+int main(int argc, char** argv) {
   using namespace wellory;
   struct Case {
     const char* name;
@@ -615,6 +616,9 @@ int main() {
   int passed = 0;
   int failed = 0;
   for (const Case& test : cases) {
+    bool chosen = argc < 2;
+    for (int i = 1; i < argc; ++i) chosen = chosen || std::strcmp(argv[i], test.name) == 0;
+    if (!chosen) continue;
     Checker checker;
     checker.test = test.name;
     const ULONGLONG start = GetTickCount64();

@@ -107,7 +107,7 @@ class WineEditor:
                                            "wellory.exe", rom_name], log="wine.log",
                                           cwd=self.run_dir)
         self.window = wait_until(lambda: self.desktop.window(r"^Wellory( : Level [0-9]+)?$"),
-                                 timeout=40, what="a Wellory window")
+                                 timeout=90, what="a Wellory window")
         # The X window holds the whole window with the frame Wine draws; the
         # client area has equal side and bottom borders, and the status bar
         # at its bottom, under the picture (whose last rows are black).

@@ -14,6 +14,7 @@
 #include "core/editor.h"
 #include "core/frame_buffer.h"
 #include "data/display_text.h"
+#include "data/safe_write.h"
 #include "display/level_select.h"
 #include "display/shape_view.h"
 #include "edit/attract_controls.h"
@@ -224,7 +225,7 @@ bool WriteAllPictures(const LevelData& data, const RenderView& view,
     for (const std::string& name : names) {
       fs::rename(staging / name, dir / name, ec);
       if (ec) {
-        ToolError("cannot write " + DisplayText((dir / name).string()) + ": " + ec.message());
+        ToolError(CannotText("write", dir / name, ec.message()));
         ok = false;
         break;
       }

@@ -8,6 +8,7 @@
 
 #include "data/display_text.h"
 #include "data/file_names.h"
+#include "data/safe_write.h"
 
 namespace wellory::tool {
 
@@ -87,8 +88,7 @@ bool OutputIsAnInputOrReport(const std::filesystem::path& out,
   for (const std::filesystem::path& input : inputs) {
     std::error_code ec;
     if (input.empty() || !std::filesystem::equivalent(out, input, ec) || ec) continue;
-    ToolError("cannot write " + DisplayText(out.string()) + ": it is the input " +
-              DisplayText(input.string()));
+    ToolError(CannotText("write", out, "it is the input " + DisplayText(input.string())));
     return true;
   }
   return false;

@@ -66,12 +66,9 @@ wellory::MouseMessage MouseMessageOf(int message) {
 // asks before exiting.
 bool ConfirmReplacingWork(Editor& editor) {
   if (!wellory::WorkDiffersFromFile(editor)) return true;
-  wellory::MessageBoxRequest request;
-  request.text = "Discard the changes to " + editor.file_name + " and load the demo levels?";
-  request.caption = "Wellory";
-  request.icon = wellory::BoxIcon::Question;
-  request.buttons = wellory::BoxButtons::OkCancel;
-  return editor.platform.ShowMessageBox(request) == wellory::BoxAnswer::Ok;
+  return wellory::Ask(editor.platform,
+                      "Discard the changes to " + editor.file_name + " and load the demo levels?",
+                      wellory::BoxButtons::OkCancel) == wellory::BoxAnswer::Ok;
 }
 
 }  // namespace

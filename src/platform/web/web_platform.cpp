@@ -9,6 +9,8 @@
 
 #include "callback_pacing.h"
 #include "core/frame_buffer.h"
+#include "data/file_names.h"
+#include "data/safe_write.h"
 #include "frame_rgba.h"
 #include "page_json.h"
 #include "save_name.h"
@@ -340,7 +342,7 @@ bool WebPlatform::DeliverSavedFile(const std::string& path, std::string& error_t
   std::optional<std::string> problem = TakeCString(PageDeliverSave(path.c_str()));
   AfterModal();
   if (!problem) return true;
-  error_text = "cannot write " + path + ": " + *problem;
+  error_text = CannotText("write", PathFromUtf8(path), *problem);
   return false;
 }
 

@@ -247,11 +247,11 @@ std::wstring Win32Platform::DialogFolder(const FileDialogRequest& request) const
 }
 
 void Win32Platform::BeginModal() {
-  if (modal_depth_++ == 0 && window_) DragAcceptFiles(window_, FALSE);
+  ++modal_depth_;
 }
 
 void Win32Platform::EndModal() {
-  if (modal_depth_ > 0 && --modal_depth_ == 0 && window_) DragAcceptFiles(window_, TRUE);
+  if (modal_depth_ > 0) --modal_depth_;
   MaskHeldKeys(keys_);
 }
 
@@ -509,6 +509,7 @@ void Win32Platform::RunDialog(const DialogTemplate& dialog, const DialogHandler&
 }
 
 std::optional<std::size_t> Win32Platform::ChooseFromList(const ListChoiceRequest& request) {
+  BeginModal();
   const std::optional<std::size_t> chosen = ChooseFromWin32List(instance_, window_, request);
   EndModal();
   return chosen;

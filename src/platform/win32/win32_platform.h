@@ -62,9 +62,10 @@ class Win32Platform : public Platform {
   // The keyboard as the window's key messages left it.
   KeyTable& keys() { return keys_; }
   // A modal loop (menu, dialog, box, file dialog) begins or ends; they nest.
-  // While one runs nothing from outside reaches the editor: the window takes
-  // no drops, and one that arrives all the same is held until the last loop
-  // has ended. At the end keys still down count as up until released.
+  // While one runs nothing from outside reaches the editor: a drop is held
+  // until the last loop has ended (the window stays a drop target: turning
+  // that off and on around each loop races the dialog's activation under
+  // Wine). At the end keys still down count as up until released.
   void BeginModal();
   void EndModal();
   bool InModal() const { return modal_depth_ > 0; }

@@ -115,7 +115,7 @@ TEST_F(HostileInputs, AReplayNeverWritesOverItsScriptOrLog) {
       {"dump state s.txt", "line 1: cannot dump the state: s.txt is the script or its log"},
       {"dump frame ./s.txt", "line 1: cannot dump the frame: ./s.txt is the script or its log"},
       {"dump state log.txt", "line 1: cannot dump the state: log.txt is the script or its log"},
-      {"answer save s.txt\ncommand 40003",
+      {"answer save s.txt\ncommand SaveRom",
        "line 1: cannot answer the save: s.txt is the script or its log"},
   };
   for (const Case& c : cases) {

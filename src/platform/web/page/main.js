@@ -23,6 +23,7 @@ const waiting = [];     // core calls that came while it was busy
 let pendingFit = false;
 let statusTopic = null;  // what the status line was last announced for
 const statusValues = $('status-values');
+const demoLink = $('demo-link');
 const statusFile = $('status-file');
 const statusPadding = 12;  // the status line's padding, left and right
 const measureContext = document.createElement('canvas').getContext('2d');
@@ -86,6 +87,7 @@ function enter(name, types, args, prepare) {
 // A call that waits its turn when the core is busy or a menu is open.
 function callCore(name, types, args, prepare) {
   if (ended) return;
+  wake();
   if (busy || menus.isOpen()) waiting.push([name, types, args, prepare]);
   else enter(name, types, args, prepare);
 }
@@ -110,7 +112,9 @@ function runWaiting() {
 // The status line's text and its changed mark, as the core words them.
 function readStatus() {
   if (!module._wellory_status) return;
-  const width = Math.max(0, statusLine.clientWidth - statusPadding);
+  // The line's width as last laid out: reading it here would make the
+  // browser lay out the page again on every frame.
+  const width = Math.max(0, layout.cssWidth - statusPadding);
   const [text, values, file] = module.UTF8ToString(module._wellory_status(width)).split('\n');
   if (statusLine.title !== text) statusLine.title = text;
   if (statusValues.textContent !== values) statusValues.textContent = values;
@@ -124,7 +128,8 @@ function readStatus() {
   touch.setMode(module.UTF8ToString(module._wellory_mode_name()));
   // The link beside the menus gives way once a file is loaded; the Help
   // menu keeps the demo levels within reach.
-  $('demo-link').hidden = module._wellory_has_file() !== 0;
+  const hasFile = module._wellory_has_file() !== 0;
+  if (demoLink.hidden !== hasFile) demoLink.hidden = hasFile;
 }
 
 function openDemo() {
@@ -146,8 +151,51 @@ function measureRefresh(time) {
   if (median > 0) module.ccall('wellory_refresh_rate', null, ['number'], [1000 / median]);
 }
 
+// --- sleeping while nothing changes ---
+
+// After this many frames in a row that showed nothing new, with no key or
+// button down, the page asks for no more animation callbacks until an input
+// event comes; it still runs a frame every WAKE_MS for what the clock alone
+// changes (a notice leaving the status line).
+const STILL_FRAMES = 30;
+const WAKE_MS = 1000;
+let stillFrames = 0;
+let presented = false;  // the frame under way showed something new
+let sleeping = false;
+let wakeTimer = 0;
+const held = new Set();  // keys down, by code
+let buttonsDown = 0;
+
+function canSleep() {
+  return !busy && !menus.isOpen() && waiting.length === 0 && stillFrames >= STILL_FRAMES &&
+    held.size === 0 && buttonsDown === 0 && !pendingFit;
+}
+
+function sleep() {
+  sleeping = true;
+  stats.sleeping = true;
+  wakeTimer = setTimeout(() => {
+    wake();
+    stillFrames = STILL_FRAMES - 1;  // one frame, then asleep again if it is still
+  }, WAKE_MS);
+}
+
+// Something happened: frames run again.
+function wake() {
+  stillFrames = 0;
+  if (!sleeping) return;
+  sleeping = false;
+  stats.sleeping = false;
+  clearTimeout(wakeTimer);
+  requestAnimationFrame(onAnimationFrame);
+}
+
 function onAnimationFrame(time) {
   if (ended) return;
+  if (canSleep()) {
+    sleep();
+    return;
+  }
   requestAnimationFrame(onAnimationFrame);
   if (!busy) measureRefresh(time);
   if (busy || menus.isOpen()) return;
@@ -160,8 +208,10 @@ function onAnimationFrame(time) {
     return;
   }
   const started = performance.now();
+  presented = false;
   enter('wellory_tick', ['number'], [time]).then((ran) => {
     if (!ran) return;
+    stillFrames = presented ? 0 : stillFrames + 1;
     stats.frames++;
     if (stats.frames === 1) stats.firstFrameAt = performance.now();
     if (stats.frameMs.length < 10000) stats.frameMs.push(performance.now() - started);
@@ -186,6 +236,7 @@ function area() {
 }
 
 function fit() {
+  wake();
   if (busy) {
     pendingFit = true;
     return;
@@ -266,6 +317,7 @@ const page = {
   takeKeyEvents: (heap32, index, max) => keys.take(heap32, index, max),
   isForeground: () => document.hasFocus() && !document.hidden && !ended,
   present(pointer, width, height) {
+    presented = true;
     lastFrame = { pointer, width, height };
     draw(pointer, width, height);
   },
@@ -327,12 +379,14 @@ function mouseFlags(event) {
 // Mouse messages reach the core between frames; during a modal loop they go
 // to the modal window, so they are dropped here.
 function mouse(event, message) {
+  buttonsDown = event.buttons;
   const r = canvas.getBoundingClientRect();
   mouseAt(message, event.clientX - r.left, event.clientY - r.top, mouseFlags(event));
 }
 
 // A mouse message at a point of the canvas in CSS pixels.
 function mouseAt(message, cssX, cssY, flags) {
+  wake();
   if (busy || ended || menus.isOpen() || !module) return;
   const [x, y] = toFramePixels(layout, cssX, cssY);
   if (x < 0 || y < 0 || x >= clientWidth || y >= clientHeight) return;
@@ -350,9 +404,16 @@ const touch = createTouch({
     // The on-screen keys act as the keyboard's do: not while a menu or a
     // modal wait has the input.
     press(code) {
-      if (!ended && !busy && !menus.isOpen()) keys.press(code, false);
+      wake();
+      if (ended || busy || menus.isOpen()) return;
+      held.add(code);
+      keys.press(code, false);
     },
-    release: (code) => keys.release(code),
+    release(code) {
+      wake();
+      held.delete(code);
+      keys.release(code);
+    },
   },
   logKey: (kind, code) => logKey(kind, code, false),
   mouse: mouseAt,
@@ -370,6 +431,7 @@ let altAlone = false;
 
 function onKeyDown(event) {
   if (ended || !module) return;
+  wake();
   if (menus.isOpen()) {
     event.preventDefault();
     menus.key(event);
@@ -388,6 +450,7 @@ function onKeyDown(event) {
     return;
   }
   const taken = keys.press(event.code, event.repeat);
+  if (taken) held.add(event.code);
   if (taken && stats.keys.length < 1000) stats.keys.push(['down', event.code, event.repeat, stats.frames]);
   // The browser's own use of the editor's keys (Backspace, F1, Space and
   // the arrows scrolling) gives way while the editor has the keyboard.
@@ -396,6 +459,8 @@ function onKeyDown(event) {
 
 function onKeyUp(event) {
   // Releases count wherever they happen.
+  wake();
+  held.delete(event.code);
   keys.release(event.code);
   if (stats.keys.length < 1000) stats.keys.push(['up', event.code, false, stats.frames]);
   if (event.key === 'Alt' && altAlone && !busy && !ended && editorHasKeyboard() && !menus.isOpen()) {
@@ -423,14 +488,26 @@ function installEvents() {
     if (BUTTON_UP[event.button]) mouse(event, BUTTON_UP[event.button]);
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  // A button let go outside the picture is up all the same.
+  window.addEventListener('mouseup', (event) => {
+    buttonsDown = event.buttons;
+    wake();
+  });
   window.addEventListener('keydown', onKeyDown, true);
   window.addEventListener('keyup', onKeyUp, true);
   window.addEventListener('blur', () => {
+    wake();
+    held.clear();
+    buttonsDown = 0;
     keys.allLost();
     if (stats.keys.length < 1000) stats.keys.push(['lost', '', false, stats.frames]);
   });
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden) keys.allLost();
+    wake();
+    if (document.hidden) {
+      held.clear();
+      keys.allLost();
+    }
   });
   window.addEventListener('resize', fit);
   // The menu bar wraps on a narrow page, and the status line may change
