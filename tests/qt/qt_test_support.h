@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/frame_loop.h"
 #include "core/editor.h"
@@ -62,10 +63,20 @@ struct Session {
   // The client area at 520 x 650, as a user would drag it out.
   void FullSize() { Resize(520, window()->height() + 200); }
 
-  // Pointer in client pixels of the full-size frame.
-  void MoveTo(int x, int y) { QTest::mouseMove(view(), QPoint(x, y)); }
+  // Pointer in client pixels of the full-size frame. The move reaches the
+  // window as the window system hands one over, before this returns. A
+  // move of the widget with no button held would warp the real pointer
+  // instead: its motion comes when the X server sends it, perhaps after
+  // the frame meant to see it, and the real pointer left over the window
+  // (the next test's window opens under it) sends motion and enter events
+  // of its own that change the hovered level behind the test's back. So
+  // the real pointer stays where the desktop parked it, off the window.
+  void MoveTo(int x, int y) {
+    QWindow* w = window()->windowHandle();
+    QTest::mouseMove(w, w->mapFromGlobal(view()->mapToGlobal(QPoint(x, y))));
+  }
   void Click(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseMove(view(), QPoint(x, y));
+    MoveTo(x, y);
     QTest::mousePress(view(), button, Qt::NoModifier, QPoint(x, y));
     QTest::mouseRelease(view(), button, Qt::NoModifier, QPoint(x, y));
   }
