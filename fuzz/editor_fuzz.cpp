@@ -340,15 +340,12 @@ void CheckInvariants(Editor& editor, bool polled_segment_edit, bool context_comm
     }
   }
   if (!(editor.window_scale >= 0.0 && editor.window_scale <= 1.0)) Fail("window_scale out of 0..1");
-  // The status line comes from any state, and fitted to a line it fits.
-  const auto characters = [](const std::string& text) {
-    double n = 0;
-    for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-  };
+  // The status line comes from any state, and fitted to a width each of
+  // its two lines fits.
   const StatusSections status = StatusSectionsOf(editor, editor.platform.TimeMs());
-  if (characters(FitStatusText(status, 60, characters)) > 60)
-    Fail("the fitted status line is wider than its line");
+  const StatusLines lines = FitStatusLines(status, 60, CharacterCount);
+  if (CharacterCount(lines.values) > 60 || CharacterCount(lines.file) > 60)
+    Fail("a fitted status line is wider than its line");
 }
 
 }  // namespace

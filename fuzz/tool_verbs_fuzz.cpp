@@ -190,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FUZZ_CHECK(code == 0 || code == 1 || code == 2, "an exit status other than 0, 1 or 2");
   if (form.out_name && std::string_view(form.out_name) == form.in_name) {
-    FUZZ_CHECK(code == 2, "a verb wrote over its input");
+    // (An extra word may ask for the help text, which exits 0.)
+    if (!(options & 0x80)) FUZZ_CHECK(code == 2, "writing over the input was not refused");
     std::string error;
     Bytes after;
     FUZZ_CHECK(ReadFileBytes(g_dir / form.in_name, after, error) && after == input,

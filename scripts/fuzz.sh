@@ -21,11 +21,14 @@ targets=("$@")
 [ "${#targets[@]}" -gt 0 ] ||
   targets=(rom_reader tld_reader replay_script json_import ips_patch editor tool_verbs)
 
-cmake --preset fuzz -B "$build_dir" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
-
-rm -rf "$build_dir/seeds"
-"$build_dir/fuzz/fuzz_make_seeds" "$build_dir/seeds"
+# FUZZ_PREPARED=1: the build and its seeds are there already (the fuzz
+# preset's CTest tests make the seeds once, then run each target by this).
+if [ -z "${FUZZ_PREPARED:-}" ]; then
+  cmake --preset fuzz -B "$build_dir" >/dev/null
+  cmake --build "$build_dir" --parallel "$(nproc)"
+  rm -rf "$build_dir/seeds"
+  "$build_dir/fuzz/fuzz_make_seeds" "$build_dir/seeds"
+fi
 
 # Per target: the longest input (long enough for the editor's inputs to reach
 # its step cap, and for the JSON form with room to spare) and a dictionary.

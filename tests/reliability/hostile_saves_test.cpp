@@ -214,9 +214,11 @@ TEST(HostileSaves, TheSystemSeesTheSyncBeforeTheRename) {
   const fs::path trace = dir.path() / "trace.txt";
   const fs::path rom = dir.path() / "d.118";
   ASSERT_EQ(
-      Shell("strace -f -qq -o " + ShellQuote(trace.string()) +
-            " -e trace=fsync,fdatasync,rename,renameat,renameat2 " + ShellQuote(WELLORY_TOOL_PATH) +
-            " demo " + ShellQuote(rom.string()) + " >/dev/null 2>&1"),
+      // (LeakSanitizer cannot run under ptrace.)
+      Shell("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o " +
+            ShellQuote(trace.string()) + " -e trace=fsync,fdatasync,rename,renameat,renameat2 " +
+            ShellQuote(WELLORY_TOOL_PATH) + " demo " + ShellQuote(rom.string()) +
+            " >/dev/null 2>&1"),
       0);
   std::vector<std::string> calls;
   std::istringstream in(ReadText(trace));

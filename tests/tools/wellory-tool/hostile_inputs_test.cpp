@@ -28,11 +28,25 @@ std::string Text(const fs::path& p) {
   return SlurpText(p);
 }
 
+// Sanitizers multiply a program's memory; bounds on it hold for plain builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The tool's own peak resident memory in KiB, through /usr/bin/time (the
 // process that forks the tool would count the test's memory too); its
-// standard error goes to err. -1 when /usr/bin/time is missing.
+// standard error goes to err. -1 when /usr/bin/time is missing or the
+// build is sanitized.
 long PeakKiB(const fs::path& dir, const std::vector<std::string>& args, std::string& err) {
-  if (!fs::exists("/usr/bin/time")) return -1;
+  if (kSanitized || !fs::exists("/usr/bin/time")) return -1;
   std::string cmd = "cd " + ShellQuote(dir.string()) + " && /usr/bin/time -f %M -o .peak " +
                     ShellQuote(WELLORY_TOOL_PATH);
   for (const std::string& a : args) cmd += " " + ShellQuote(a);
@@ -172,7 +186,7 @@ TEST_F(HostileInputs, AReplayOfManyLinesStaysSmall) {
   script = {};
   std::string err;
   const long peak = PeakKiB(dir_.path(), {"replay", "s.txt"}, err);
-  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed";
+  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed, or a sanitizer build";
   EXPECT_EQ(err, "");
   // The text itself is 16 MiB; a record per line took 325 MB.
   EXPECT_LT(peak, 64 * 1024) << "peak RSS in KiB";
@@ -278,7 +292,7 @@ TEST_F(HostileInputs, AWideJsonDocumentIsRefusedInLittleMemory) {
   text = {};
   std::string err;
   const long peak = PeakKiB(dir_.path(), {"import", "wide.json", "--out", "x.TLD"}, err);
-  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed";
+  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed, or a sanitizer build";
   EXPECT_EQ(err, "wellory-tool: wide.json: more than 100000 values\n");
   EXPECT_LT(peak, 128 * 1024) << "peak RSS in KiB";
 }
@@ -290,7 +304,7 @@ TEST_F(HostileInputs, AnInputTooLargeIsRefusedUnread) {
   fs::resize_file(sparse, std::uintmax_t{2} << 30);
   std::string err;
   const long peak = PeakKiB(dir_.path(), {"import", "sparse.json", "--out", "x.TLD"}, err);
-  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed";
+  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed, or a sanitizer build";
   EXPECT_EQ(err, "wellory-tool: sparse.json: larger than 64 MiB\n");
   // Reading the first 64 MiB took 135 MB.
   EXPECT_LT(peak, 32 * 1024) << "peak RSS in KiB";
