@@ -167,6 +167,26 @@ inline bool PickThroughTheMenu(Session& s, int command, const QString& path) {
   return driver.ran() == 1;
 }
 
+// The next message box, answered with its button answer; its text to text.
+// A box without that button (another box than the question awaited, as
+// when a question is no longer asked) ends with its default button, and
+// a dialog that is no box is rejected: a check that fails then finds no
+// modal loop left open and no button pressed that is not there.
+inline void AnswerBox(ModalDriver& driver, QMessageBox::StandardButton answer,
+                      QString* text = nullptr) {
+  driver.Next([answer, text](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) {
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      return;
+    }
+    if (text) *text = box->text();
+    QAbstractButton* button = box->button(answer);
+    if (!button) button = box->defaultButton();
+    button ? button->click() : box->accept();
+  });
+}
+
 // The text of the next message box, answered with its default button.
 inline void NoteBoxText(ModalDriver& driver, QString& text) {
   driver.Next([&text](QWidget* w) {
