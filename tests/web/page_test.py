@@ -7,10 +7,12 @@ Usage: page_test.py SITE_FOLDER WELLORY_TOOL [unittest arguments]
 import base64
 import json
 import os
+import random
 import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -601,6 +603,66 @@ class PageTest(PageHelpers):
                 self.assertEqual(got.read(), want.read())
             self.assertIn(" | saved.118 | saved saved.118 | ", self.status_line())
             self.assertFalse(self.leaving_is_questioned())
+        finally:
+            self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
+            self.d.get("about:blank")
+
+    def test_a_rom_set_opens_asks_for_the_member_and_saves_back(self):
+        # A merged set: ROM 118 bare, inside a 4 KB chip after random bytes,
+        # and a third copy, among random members.
+        with open(scratch_path("demo.118"), "rb") as f:
+            rom = f.read()
+        chip = bytes(random.Random(235).randrange(256) for _ in range(2048)) + rom
+        others = {"136002-133.d1": bytes(random.Random(1).randrange(256) for _ in range(4096)),
+                  "readme.txt": b"not a ROM\n" * 40}
+        path = scratch_path("tempest.zip")
+        with zipfile.ZipFile(path, "w") as z:
+            z.writestr(zipfile.ZipInfo("136002-133.d1"), others["136002-133.d1"], zipfile.ZIP_DEFLATED)
+            z.writestr(zipfile.ZipInfo("136002-118.k1"), rom, zipfile.ZIP_STORED)
+            z.writestr(zipfile.ZipInfo("136002-235.j1"), chip, zipfile.ZIP_DEFLATED)
+            z.writestr(zipfile.ZipInfo("tube-118.k1"), rom, zipfile.ZIP_DEFLATED)
+            z.writestr(zipfile.ZipInfo("readme.txt"), others["readme.txt"], zipfile.ZIP_DEFLATED)
+            z.comment = b"merged set"
+        # The same edit on the bare image, by the headless editor.
+        folder = replay("set-edit", open_level_steps(scratch_path("demo.118"), 6) +
+                        ["command Rotate90", "frame 2", "answer save edited.118",
+                         "command SaveRom", "frame"])
+        with open(os.path.join(folder, "edited.118"), "rb") as f:
+            edited = f.read()
+        self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                               {"source": "delete Window.prototype.showSaveFilePicker; delete window.showSaveFilePicker;"})
+        try:
+            self.open_page()
+            self.load_rom_through_the_input(path)
+            dialog = wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.choose-dialog[open]"),
+                                what="the list of members")[0]
+            self.assertEqual(dialog.find_element(By.CSS_SELECTOR, ".caption").text, "Choose ROM 118")
+            options = [o.text for o in dialog.find_elements(By.CSS_SELECTOR, "option")]
+            self.assertEqual(options, ["136002-118.k1", "136002-235.j1", "tube-118.k1"])
+            dialog.find_elements(By.CSS_SELECTOR, "option")[1].click()
+            dialog.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+            wait_until(lambda: self.d.title.startswith("Wellory : Level"), what="the level grid")
+            self.assertIn("tempest.zip: 136002-235.j1", self.status_line())
+            x, y = cell_centre(6)
+            self.click_canvas_at(x, y)
+            self.let_frames_pass(2)
+            self.open_level(6)
+            self.choose("Tools", "Rotate", ROTATE_90)
+            self.let_frames_pass(2)
+            self.choose("File", SAVE_ROM)
+            name = wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.name-dialog[open]"),
+                              what="the name dialog")[0]
+            name.find_element(By.CSS_SELECTOR, "input").send_keys("saved.zip" + Keys.ENTER)
+            saved = os.path.join(self.d.downloads, "saved.zip")
+            wait_until(lambda: os.path.exists(saved) and zipfile.is_zipfile(saved), what="the download")
+            with zipfile.ZipFile(saved) as z, zipfile.ZipFile(path) as original:
+                self.assertIsNone(z.testzip())
+                self.assertEqual(z.comment, b"merged set")
+                self.assertEqual(z.namelist(), original.namelist())
+                self.assertEqual(z.read("136002-235.j1"), chip[:2048] + edited)
+                for member in ["136002-133.d1", "136002-118.k1", "tube-118.k1", "readme.txt"]:
+                    self.assertEqual(z.read(member), original.read(member), member)
+                    self.assertEqual(z.getinfo(member).compress_type, original.getinfo(member).compress_type)
         finally:
             self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
             self.d.get("about:blank")
