@@ -1,7 +1,8 @@
 # Writes CHANGELOG.md (Keep a Changelog form) as a Debian changelog, the form
 # that the changelog of a native package has and that apt-listchanges and
 # lintian read: one entry per released version, newest first.
-# Run with -DSOURCE=CHANGELOG.md -DOUTPUT=changelog -DMAINTAINER="Name <address>"
+# Markdown's code quotes are left out: the text is read as plain text.
+# Run with -DSOURCE=CHANGELOG.md -DOUTPUT=changelog -DMAINTAINER="Name" [-DADDRESS=address]
 file(STRINGS "${SOURCE}" lines)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(weekdays Sun Mon Tue Wed Thu Fri Sat)
@@ -35,13 +36,14 @@ macro(close_entry)
   if(date)
     rfc2822_date("${date}" stamp)
     string(REGEX REPLACE "\n+$" "\n" body "${body}")
-    string(APPEND text "${body}\n -- ${MAINTAINER}  ${stamp}\n\n")
+    string(APPEND text "${body}\n -- ${MAINTAINER} <${ADDRESS}>  ${stamp}\n\n")
   endif()
   set(body "")
   set(date "")
 endmacro()
 
 foreach(line IN LISTS lines)
+  string(REPLACE "`" "" line "${line}")
   if(line MATCHES "^## \\[([0-9.]+)\\] - ([0-9-]+)$")
     close_entry()
     set(date "${CMAKE_MATCH_2}")

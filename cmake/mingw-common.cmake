@@ -20,9 +20,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # One executable that runs alone: no libgcc, libstdc++ or winpthread DLL.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# No link time in the PE header, so that a build of the same sources gives
+# the same bytes; the stack protector needs its library at link time too.
+# (ASLR, high-entropy ASLR and DEP are binutils' defaults.)
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp -fstack-protector-strong")
 
 # GCC 12's -Wrestrict reports false overlaps inside std::string's operator+
 # with the mingw-w64 library headers (GCC bug 105329); -Werror would make
 # them failures.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict -fstack-protector-strong")

@@ -4,13 +4,35 @@
 # system), and runs both programs there. Needs root and Debian's mirror.
 # Usage: scripts/fresh-install-check.sh [DEB]   (default: the .deb in dist/)
 set -euo pipefail
+# A DEB named on the command line is relative to where the caller stands.
+if [ $# -gt 1 ]; then
+  echo "usage: $0 [DEB]" >&2
+  exit 2
+fi
+if [ $# -eq 1 ]; then
+  deb="$(realpath -e -- "$1" 2>/dev/null)" || { echo "fresh-install-check: no file $1" >&2; exit 2; }
+fi
 cd "$(dirname "$0")/.."
-deb="$(realpath "${1:-$(ls dist/wellory_*_amd64.deb)}")"
+if [ $# -eq 0 ]; then
+  debs=(dist/wellory_*_amd64.deb)
+  if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "fresh-install-check: want one dist/wellory_*_amd64.deb (run scripts/release.sh), found: ${debs[*]}" >&2
+    exit 2
+  fi
+  deb="$(realpath -- "${debs[0]}")"
+fi
+case "$deb" in
+  *.deb) ;;
+  *) echo "fresh-install-check: $deb is not a .deb" >&2; exit 2 ;;
+esac
 mirror="${MIRROR:-http://deb.debian.org/debian}"
 command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
 
 # One pristine base, copied for every run, so each install starts fresh.
-base=build-fresh/base root=build-fresh/root
+# debootstrap changes into its target, so the paths are absolute and exist.
+fresh="$PWD/build-fresh"
+base="$fresh/base" root="$fresh/root"
+mkdir -p "$fresh"
 if [ ! -e "$base/.complete" ]; then
   rm -rf "$base"
   debootstrap --variant=minbase bookworm "$base" "$mirror"
@@ -19,7 +41,6 @@ fi
 rm -rf "$root" && cp -a "$base" "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
-
 # In a mount namespace of its own: the /proc mounted for apt vanishes with it.
 unshare --mount --fork sh -ec '
   mount -t proc proc "$1/proc"

@@ -11,10 +11,12 @@ packages=(build-essential cmake ninja-build pkg-config git
           libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev time fonts-dejavu-core)
 # The releases: the Windows editor's mingw-w64 cross compilers for both
-# targets with zlib for them (ROM sets), manual pages, and the Debian
-# package's dependency computation.
-release_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev help2man
-                  dpkg-dev)
+# targets with zlib for them (ROM sets), dpkg-buildpackage and debhelper for
+# the Debian package, and what checks the release: lintian, hardening-check
+# (devscripts), diffoscope, the validators and the MIME database.
+release_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
+                  dpkg-dev debhelper devscripts lintian diffoscope-minimal desktop-file-utils
+                  appstream shared-mime-info libglib2.0-bin man-db)
 if [ "$what" = release ]; then
   packages+=("${release_packages[@]}")
 fi
@@ -39,8 +41,6 @@ if [ "$what" = test ]; then
   packages+=(zip unzip)
   # Wine (64- and 32-bit) with pinned fonts to run the Windows editor under Xvfb.
   packages+=("${release_packages[@]}" wine wine64 wine32:i386 fonts-liberation fonts-wine)
-  # The checks of the release files: validators, lintian, the MIME database.
-  packages+=(desktop-file-utils appstream lintian shared-mime-info libglib2.0-bin)
 fi
 
 missing=()

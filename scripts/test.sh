@@ -30,11 +30,12 @@ smoke_failed=0
 for pid in "${smoke_pids[@]}"; do wait "$pid" || smoke_failed=1; done
 [ "$smoke_failed" = 0 ] || { echo "the Windows tests failed" >&2; exit 1; }
 
-# The release files, packed from the builds above (nothing is built again):
-# the Debian package unpacked into a scratch root and checked, the zips, the
-# sums.
+# The release of this commit: the source tarball, the Debian package built
+# from it, the zips of the Windows and web builds above, the sums, each
+# checked (release.sh runs tests/release/check_release.py). Then the same
+# release built again from a clone elsewhere, later, must give the same bytes.
 scripts/release.sh
-python3 tests/release/check_release.py dist build-ci/release-check
+tests/release/check_reproducible.sh dist build-ci/reproducible
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then every fuzz target for a short fixed time.

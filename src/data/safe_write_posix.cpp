@@ -181,9 +181,12 @@ bool CreateTemporary(const fs::path& path, const Target& target, Temporary& temp
   }
   if (target.exists) {
     // Keep the file's owner and group where this user may (chown clears
-    // the set-id bits, so the mode comes after).
-    if (target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid())
-      (void)::fchown(temp.file.fd, target.st.st_uid, target.st.st_gid);
+    // the set-id bits, so the mode comes after). Where it may not, the file
+    // becomes this user's, as any new file would: no failure.
+    if (target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid()) {
+      if (::fchown(temp.file.fd, target.st.st_uid, target.st.st_gid) != 0) {
+      }
+    }
     if (::fchmod(temp.file.fd, target.st.st_mode & 07777) != 0)
       return Fail(failure, "write", path, ReasonForError(errno));
   }

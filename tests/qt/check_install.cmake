@@ -6,7 +6,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREF
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "install failed: ${result}")
 endif()
-foreach(f bin/wellory share/applications/wellory.desktop
+foreach(f bin/wellory share/applications/org.wellory.Wellory.desktop
           share/icons/hicolor/256x256/apps/wellory.png
           share/icons/hicolor/48x48/apps/wellory.png
           share/icons/hicolor/scalable/apps/wellory.svg)
@@ -14,7 +14,7 @@ foreach(f bin/wellory share/applications/wellory.desktop
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
-file(STRINGS "${PREFIX}/share/applications/wellory.desktop" entry)
+file(STRINGS "${PREFIX}/share/applications/org.wellory.Wellory.desktop" entry)
 foreach(line "Type=Application" "Name=Wellory" "Exec=wellory %f" "Icon=wellory")
   list(FIND entry "${line}" at)
   if(at LESS 0)

@@ -64,7 +64,9 @@ class FileDialogTest : public QObject {
         return;
       }
       // The selection reaches the button through the dialog's own events.
-      QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled(), 2000);
+      // A wait, not a check: a check failing here would return with the
+      // dialog still open; the one below rejects it.
+      (void)QTest::qWaitFor([open] { return open->isEnabled(); }, 2000);
       if (!open->isEnabled()) {
         problems += "Open grayed with the file selected; ";
         d->reject();
@@ -114,12 +116,7 @@ class FileDialogTest : public QObject {
         if (d->isVisible()) d->reject();
       });
       if (!c.existing.isEmpty()) {
-        driver.Next([&](QWidget* w) {  // the question: No keeps the file
-          auto* box = qobject_cast<QMessageBox*>(w);
-          if (!box) return;
-          question = box->text();
-          box->button(QMessageBox::No)->click();
-        });
+        AnswerBox(driver, QMessageBox::No, &question);  // the question: No keeps the file
       }
       Trigger(s, c.command);
       QCOMPARE(driver.ran(), c.existing.isEmpty() ? 1 : 2);
@@ -168,9 +165,7 @@ class FileDialogTest : public QObject {
     QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadOther));
     ModalDriver save;
     save.Next([&](QWidget* w) { TypeIntoFileDialog(w, locked); });
-    save.Next([](QWidget* w) {  // replace it? yes
-      if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::Yes)->click();
-    });
+    AnswerBox(save, QMessageBox::Yes);  // replace it? yes
     NoteBoxText(save, warning);
     Trigger(s, cmd::kSaveRom);
     QCOMPARE(save.ran(), 3);

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/frame_loop.h"
 #include "core/editor.h"
@@ -62,10 +63,20 @@ struct Session {
   // The client area at 520 x 650, as a user would drag it out.
   void FullSize() { Resize(520, window()->height() + 200); }
 
-  // Pointer in client pixels of the full-size frame.
-  void MoveTo(int x, int y) { QTest::mouseMove(view(), QPoint(x, y)); }
+  // Pointer in client pixels of the full-size frame. The move reaches the
+  // window as the window system hands one over, before this returns. A
+  // move of the widget with no button held would warp the real pointer
+  // instead: its motion comes when the X server sends it, perhaps after
+  // the frame meant to see it, and the real pointer left over the window
+  // (the next test's window opens under it) sends motion and enter events
+  // of its own that change the hovered level behind the test's back. So
+  // the real pointer stays where the desktop parked it, off the window.
+  void MoveTo(int x, int y) {
+    QWindow* w = window()->windowHandle();
+    QTest::mouseMove(w, w->mapFromGlobal(view()->mapToGlobal(QPoint(x, y))));
+  }
   void Click(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseMove(view(), QPoint(x, y));
+    MoveTo(x, y);
     QTest::mousePress(view(), button, Qt::NoModifier, QPoint(x, y));
     QTest::mouseRelease(view(), button, Qt::NoModifier, QPoint(x, y));
   }
@@ -154,6 +165,26 @@ inline bool PickThroughTheMenu(Session& s, int command, const QString& path) {
   driver.Next([&](QWidget* w) { TypeIntoFileDialog(w, path); });
   s.platform.menu_bar_binding().ActionFor(command)->trigger();
   return driver.ran() == 1;
+}
+
+// The next message box, answered with its button answer; its text to text.
+// A box without that button (another box than the question awaited, as
+// when a question is no longer asked) ends with its default button, and
+// a dialog that is no box is rejected: a check that fails then finds no
+// modal loop left open and no button pressed that is not there.
+inline void AnswerBox(ModalDriver& driver, QMessageBox::StandardButton answer,
+                      QString* text = nullptr) {
+  driver.Next([answer, text](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) {
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      return;
+    }
+    if (text) *text = box->text();
+    QAbstractButton* button = box->button(answer);
+    if (!button) button = box->defaultButton();
+    button ? button->click() : box->accept();
+  });
 }
 
 // The text of the next message box, answered with its default button.

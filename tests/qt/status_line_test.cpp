@@ -181,9 +181,7 @@ class StatusLineTest : public QObject {
     QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadOther));
     ModalDriver driver;
     driver.Next([&](QWidget* w) { TypeIntoFileDialog(w, locked); });
-    driver.Next([](QWidget* w) {  // replace it? yes
-      if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::Yes)->click();
-    });
+    AnswerBox(driver, QMessageBox::Yes);  // replace it? yes
     QString warning;
     NoteBoxText(driver, warning);
     s.platform.menu_bar_binding().ActionFor(cmd::kSaveRom)->trigger();
