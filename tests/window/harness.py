@@ -179,8 +179,9 @@ class Desktop:
 
     def _start_openbox(self):
         # A server just started may refuse a client now and then on a busy
-        # machine: a few tries.
-        for _ in range(3):
+        # machine, sometimes for longer than an instant retry covers: before
+        # each new try, wait until the server takes a client again.
+        for _ in range(5):
             wm = self.start(["openbox"], log="openbox.log")
             try:
                 wait_until(lambda: wm.poll() is not None or self._managed(), timeout=10,
@@ -190,7 +191,30 @@ class Desktop:
             if self._managed():
                 return
             self.end(wm)
+            if not self._answers():
+                # Unreachable: when a server that had this display number
+                # before ends late, it can take the new server's socket with
+                # it. A new server gets a new number.
+                self._restart_server()
         fail("Openbox did not start: " + open(os.path.join(self.scratch, "openbox.log")).read())
+
+    def _answers(self):
+        try:
+            return self.run("xset", "q", check=False, timeout=5) != ""
+        except WindowTestFailure:
+            return False
+
+    def _restart_server(self):
+        old = self.server
+        old.terminate()
+        try:
+            old.wait(15)
+        except subprocess.TimeoutExpired:
+            old.kill()
+            old.wait()
+        self._start_server()
+        if self.key_repeat:
+            self.run("xset", "r", "rate", *map(str, self.key_repeat))
 
     def _managed(self):
         return "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
