@@ -157,8 +157,11 @@ class Desktop:
         read_end, write_end = os.pipe()
         log = open(os.path.join(self.scratch, "xvfb.log"), "wb")
         self.server = subprocess.Popen(
+            # -noreset: the server otherwise resets when its last client
+            # leaves (the first xset, say), and a client that connects while
+            # it resets is refused; on a slow machine that window is wide.
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen + "x24",
-             "-nolisten", "tcp"], stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+             "-nolisten", "tcp", "-noreset"], stdin=subprocess.DEVNULL, stdout=log, stderr=log,
             pass_fds=(write_end,))
         os.close(write_end)
         number = b""
