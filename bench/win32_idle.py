@@ -20,28 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "window"))
 from harness import Desktop, dark_rows, wait_until  # noqa: E402
-
-
-def ticks(pid):
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])
-
-
-def editor_pid(prefix):
-    """The process of this prefix whose command line names wellory.exe."""
-    for entry in os.listdir("/proc"):
-        try:
-            with open("/proc/%s/cmdline" % entry, "rb") as f:
-                cmdline = f.read().replace(b"\0", b" ")
-            with open("/proc/%s/environ" % entry, "rb") as f:
-                environ = f.read().split(b"\0")
-        except (OSError, ValueError):
-            continue
-        if b"wellory.exe" in cmdline and b"explorer" not in cmdline and \
-                ("WINEPREFIX=" + prefix).encode() in environ:
-            return int(entry)
-    return None
+from win32_smoke_test import ticks, wine_editor_pid as editor_pid  # noqa: E402
 
 
 def wine(env, *argv, timeout=180):

@@ -162,19 +162,23 @@ class WineEditor:
         return len(self.desktop.windows())
 
     def pid(self):
-        """The process of this prefix whose command line names wellory.exe."""
-        for entry in os.listdir("/proc"):
-            try:
-                with open("/proc/%s/cmdline" % entry, "rb") as f:
-                    cmdline = f.read().replace(b"\0", b" ")
-                with open("/proc/%s/environ" % entry, "rb") as f:
-                    environ = f.read().split(b"\0")
-            except (OSError, ValueError):
-                continue
-            prefix = ("WINEPREFIX=" + self.desktop.env["WINEPREFIX"]).encode()
-            if b"wellory.exe" in cmdline and b"explorer" not in cmdline and prefix in environ:
-                return int(entry)
-        return None
+        return wine_editor_pid(self.desktop.env["WINEPREFIX"])
+
+
+def wine_editor_pid(prefix):
+    """The process of that Wine prefix whose command line names wellory.exe."""
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                cmdline = f.read().replace(b"\0", b" ")
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                environ = f.read().split(b"\0")
+        except (OSError, ValueError):
+            continue
+        if b"wellory.exe" in cmdline and b"explorer" not in cmdline and \
+                ("WINEPREFIX=" + prefix).encode() in environ:
+            return int(entry)
+    return None
 
 
 def ticks(pid):
