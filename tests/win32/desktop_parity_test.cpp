@@ -30,6 +30,7 @@
 #include "edit/transforms.h"
 #include "platform/win32/win32_geometry.h"
 #include "platform/win32/win32_text.h"
+#include "support/long_turns.h"
 #include "win32_test_support.h"
 
 namespace wellory {
@@ -333,33 +334,28 @@ void TestFullwidthDigitIsNoNumber(Checker& c) {
 }
 
 // A 40-digit angle step reads as the same double as on x86-64 Linux (the
-// field keeps 31 characters), and turns by steps typed that long give the
-// same image bytes (the figures were taken from the Linux build of the core).
+// field keeps 31 characters), and turns and bends by long steps, within a
+// whole turn and far beyond it, give the image bytes the Linux build gives.
 void TestLongAngleStepAsOnLinux(Checker& c) {
-  const std::string digits = "1234567890123456789012345678901234567890";
-  const double step = ParseNumber(digits.substr(0, 31)).value;
+  const double step = FortyDigitStep();
   std::uint64_t bits = 0;
   std::memcpy(&bits, &step, sizeof bits);
-  CHECK(c, bits == 0x462f2a353f47450eULL, "the step's bits");
-  const double long_half = ParseNumber("22.5000000000000000000000000001").value;
+  CHECK(c, bits == kFortyDigitStepBits, "the step's bits");
   Win32Platform platform(GetModuleHandleA(nullptr));
   Editor editor(platform);
-  editor.data = MakeDemoLevels();
-  editor.mode = EditorMode::ShapeView;
-  for (int level = 0; level < kLevelCount; ++level) {
-    editor.current_level = level;
-    RotateShape(editor, long_half);
-    RotateShape(editor, 15.0);
-    RotateShape(editor, -7.25);
+  const struct {
+    const char* what;
+    std::vector<double> steps;
+    bool bend;
+    std::uint64_t hash;
+  } cases[] = {{"long steps", LongSteps(), false, kLongStepsHash},
+               {"huge steps", HugeSteps(), true, kHugeStepsHash}};
+  for (const auto& turn : cases) {
+    const std::uint64_t hash = HashOfTurnedDemoLevels(editor, turn.steps, turn.bend);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%016llx", static_cast<unsigned long long>(hash));
+    CHECK(c, hash == turn.hash, std::string(turn.what) + ": the image's hash is " + shown);
   }
-  std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
-  for (std::uint8_t byte : ImageBytes(editor.data.image)) {
-    hash ^= byte;
-    hash *= 1099511628211ULL;
-  }
-  char shown[32];
-  std::snprintf(shown, sizeof shown, "%016llx", static_cast<unsigned long long>(hash));
-  CHECK(c, hash == 0xc5b4882303610d53ULL, std::string("the turned image's hash is ") + shown);
 }
 
 namespace {

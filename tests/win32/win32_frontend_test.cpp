@@ -6,6 +6,7 @@
 
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "core/command_list.h"
+#include "core/frame_buffer.h"
 #include "core/menu_model.h"
 #include "data/derived_tables.h"
 #include "dialog_resources.h"
@@ -558,6 +560,96 @@ void TestFramesArePaced(Checker& c) {
   DestroyMainWindowForTest(window);
 }
 
+// What the window shows, read back: the colour of each of the picture's
+// 520 x 650 pixels, as 0x00RRGGBB.
+std::vector<std::uint32_t> ShownPicture(HWND window) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = kFrameWidth;
+  info.bmiHeader.biHeight = -kFrameHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<std::uint32_t> shown(kFrameBytes, 0xFFFFFFFF);
+  HDC window_dc = GetDC(window);
+  HDC copy_dc = CreateCompatibleDC(window_dc);
+  void* bits = nullptr;
+  HBITMAP copy = CreateDIBSection(window_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (copy && bits) {
+    HGDIOBJ old = SelectObject(copy_dc, copy);
+    BitBlt(copy_dc, 0, 0, kFrameWidth, kFrameHeight, window_dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::memcpy(shown.data(), bits, shown.size() * sizeof shown[0]);
+    SelectObject(copy_dc, old);
+  }
+  if (copy) DeleteObject(copy);
+  DeleteDC(copy_dc);
+  ReleaseDC(window, window_dc);
+  return shown;
+}
+
+// A frame is sent to the window only where it differs from the one shown,
+// and the window then shows every pixel as a whole copy would: frames that
+// change in a pixel, a few scattered pixels, a rectangle, or not at all.
+void TestPresentingTheChangeShowsTheWholeFrame(Checker& c) {
+  auto app = StartedApp(SW_SHOWNOACTIVATE);
+  CHECK(c, app != nullptr, "main window");
+  if (!app) return;
+  HWND window = app->platform.window();
+  CHECK(c, app->platform.pixel_scale() == 1, "pixel scale 1");
+  FrameBuffer& frame = app->editor.frame;
+  std::uint32_t seed = 24;
+  auto random = [&seed](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  for (auto& pixel : frame.pixels) pixel = static_cast<std::uint8_t>(random(128));
+  app->platform.PresentFrame(frame);
+  const struct {
+    const char* what;
+    int pixels;      // single pixels changed anywhere
+    int rect_width;  // and one rectangle of this size, if not 0
+    int rect_height;
+    bool corners;  // and the first and last pixels
+  } rounds[] = {
+      {"one pixel", 1, 0, 0, false},       {"scattered pixels", 7, 0, 0, false},
+      {"a rectangle", 0, 129, 129, false}, {"nothing", 0, 0, 0, false},
+      {"a row", 0, kFrameWidth, 1, false}, {"a column and a pixel", 1, 1, kFrameHeight, false},
+      {"two far corners", 0, 0, 0, true}};
+  for (const auto& round : rounds) {
+    for (int i = 0; i < round.pixels; ++i) {
+      const std::size_t at = random(kFrameBytes);
+      frame.pixels[at] = static_cast<std::uint8_t>((frame.pixels[at] + 1 + random(126)) % 128);
+    }
+    if (round.corners) {
+      frame.pixels.front() = static_cast<std::uint8_t>((frame.pixels.front() + 1) % 128);
+      frame.pixels.back() = static_cast<std::uint8_t>((frame.pixels.back() + 1) % 128);
+    }
+    if (round.rect_width > 0) {
+      const int x0 = static_cast<int>(random(kFrameWidth - round.rect_width + 1));
+      const int y0 = static_cast<int>(random(kFrameHeight - round.rect_height + 1));
+      const auto colour = static_cast<std::uint8_t>(random(128));
+      for (int y = y0; y < y0 + round.rect_height; ++y) {
+        for (int x = x0; x < x0 + round.rect_width; ++x) {
+          frame.pixels[static_cast<std::size_t>(y * kFrameWidth + x)] = colour;
+        }
+      }
+    }
+    app->platform.PresentFrame(frame);
+    const std::vector<std::uint32_t> shown = ShownPicture(window);
+    int wrong = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const PaletteEntry& entry = frame.palette[frame.pixels[i]];
+      const std::uint32_t want =
+          (std::uint32_t{entry.red} << 16) | (std::uint32_t{entry.green} << 8) | entry.blue;
+      if ((shown[i] & 0xFFFFFF) != want) ++wrong;
+    }
+    CHECK(c, wrong == 0,
+          std::string(round.what) + ": " + std::to_string(wrong) + " pixels not as the frame's");
+  }
+  DestroyMainWindowForTest(window);
+}
+
 // The core's double arithmetic gives the same results in this build as on
 // x86-64 Linux: a compiler setting that keeps wider intermediates (x87)
 // moves truncated results by one. A few length codes and direction sector
@@ -601,6 +693,7 @@ int main(int argc, char** argv) {
       {"WindowSizing", TestWindowSizing},
       {"StartedWindowShowsTheModel", TestStartedWindowShowsTheModel},
       {"FramesArePaced", TestFramesArePaced},
+      {"PresentingTheChangeShowsTheWholeFrame", TestPresentingTheChangeShowsTheWholeFrame},
       {"UnicodeFileNames", TestUnicodeFileNames},
       {"KeysFromMessages", TestKeysFromMessages},
       {"PostedCommandsNeedAnEnabledItem", TestPostedCommandsNeedAnEnabledItem},
