@@ -408,6 +408,36 @@ void TestWarningBoxesGiveTheReason(Checker& c) {
   const std::wstring first = L"Could not save \"" + WideFromUtf8(platform.answer) + L"\"\n";
   CHECK(c, failed.rfind(first, 0) == 0 && failed.size() > first.size() + 10,
         "the failed save's box: " + Utf8FromWide(failed));
+
+  // Saves the harness makes fail from outside, where it can: a new and an
+  // existing file on a read-only file system, and a file marked immutable.
+  const struct {
+    const char* variable;  // names the Windows path to save to
+    const wchar_t* reason;
+  } outside[] = {
+      // Wine reports a read-only file system as access denied (Windows
+      // itself as a write-protected medium, "the file system is read-only");
+      // never "the file is read-only" for a file whose permissions are rw.
+      {"WELLORY_TEST_READ_ONLY_NEW", L"permission denied"},
+      {"WELLORY_TEST_READ_ONLY_EXISTING", L"permission denied"},
+      // Windows has no immutable mark: the system refuses the replacement
+      // as it refuses a file without permission.
+      {"WELLORY_TEST_IMMUTABLE", L"permission denied"},
+  };
+  for (const auto& save : outside) {
+    const char* path = std::getenv(save.variable);
+    if (!path || !*path) {
+      std::printf("  skipped: %s not set (the harness could not set it up)\n", save.variable);
+      continue;
+    }
+    platform.answer = path;
+    const std::wstring text = BoxTextOf([&] { SaveRomFile(editor); });
+    const std::wstring name = WideFromUtf8(path).substr(WideFromUtf8(path).rfind(L'\\') + 1);
+    const std::wstring want =
+        L"Could not save \"" + WideFromUtf8(path) + L"\"\n" + name + L": " + save.reason;
+    CHECK(c, text == want,
+          std::string(save.variable) + ": the box reads \"" + Utf8FromWide(text) + "\"");
+  }
   std::remove(small.c_str());
   std::remove(rom.c_str());
 }
