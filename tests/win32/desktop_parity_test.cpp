@@ -128,16 +128,7 @@ std::string WriteRom(const std::string& path, std::size_t size = 2048) {
 
 // WM_DROPFILES as the shell posts it for one file.
 void PostDrop(HWND window, const std::string& path) {
-  const std::wstring wide = WideFromUtf8(path);
-  const std::size_t bytes = sizeof(DROPFILES) + (wide.size() + 2) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GHND, bytes);
-  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), wide.c_str(),
-              (wide.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(memory);
-  PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropFilesFor(WideFromUtf8(path))), 0);
 }
 
 void CALLBACK EndLoop(HWND window, UINT, UINT_PTR timer, DWORD) {

@@ -338,12 +338,10 @@ void TestDialogsDriveTheCoreProcedures(Checker& c) {
 }
 
 void TestWindowSizing(Checker& c) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  RegisterMainWindowClass(instance);
-  auto app = std::make_unique<Win32App>(instance);
-  HWND window = CreateMainWindowHandle(*app, instance);
-  CHECK(c, window != nullptr, "main window is created");
-  if (!window) return;
+  auto app = CreatedApp();
+  CHECK(c, app != nullptr, "main window is created");
+  if (!app) return;
+  HWND window = app->platform.window();
 
   // Every client size the scale rule gives comes out exact.
   for (double scale : {1.0, 0.8, 0.5, 0.4, 0.25}) {
@@ -418,13 +416,10 @@ void TestWindowSizing(Checker& c) {
 }
 
 void TestStartedWindowShowsTheModel(Checker& c) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  RegisterMainWindowClass(instance);
-  auto app = std::make_unique<Win32App>(instance);
-  HWND window = CreateMainWindowHandle(*app, instance);
-  CHECK(c, window != nullptr, "main window is created");
-  if (!window) return;
-  StartWin32Editor(*app, SW_HIDE);
+  auto app = StartedApp(SW_HIDE);
+  CHECK(c, app != nullptr, "main window is created");
+  if (!app) return;
+  HWND window = app->platform.window();
   CompareMenus(c, ReadMenu(GetMenu(window)), app->editor.main_menu, "started bar");
   CompareMenus(c, ReadMenu(app->platform.popup_menu()), app->editor.popup_menu, "started popup");
   // Client size for the screen's scale.
@@ -464,15 +459,7 @@ void TestStartedWindowShowsTheModel(Checker& c) {
 
   // A file dropped on the window loads as the command line's does.
   const std::string path = WriteTestRom("wellory-drop-test.118");
-  std::wstring wide(path.begin(), path.end());
-  const std::size_t bytes = sizeof(DROPFILES) + (wide.size() + 2) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GHND, bytes);
-  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), wide.c_str(),
-              (wide.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(memory);
+  HGLOBAL memory = DropFilesFor(std::wstring(path.begin(), path.end()));
   CHECK(c, app->editor.mode == EditorMode::Attract, "starts in the start-up animation");
   SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
   CHECK(c, app->editor.mode == EditorMode::LevelSelect, "a dropped ROM opens the level select");
@@ -515,14 +502,10 @@ LoopRun RunLoopFor(Win32App& app, UINT duration_ms) {
 // one frame per display refresh, and the thread mostly idle in every mode.
 // Only upper bounds are checked, so a slow or busy machine cannot fail it.
 void TestFramesArePaced(Checker& c) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  RegisterMainWindowClass(instance);
-
-  auto attract = std::make_unique<Win32App>(instance);
-  HWND attract_window = CreateMainWindowHandle(*attract, instance);
-  CHECK(c, attract_window != nullptr, "main window for the animation is created");
-  if (HWND window = attract_window) {
-    StartWin32Editor(*attract, SW_SHOWNOACTIVATE);
+  auto attract = StartedApp(SW_SHOWNOACTIVATE);
+  CHECK(c, attract != nullptr, "main window for the animation is created");
+  if (attract) {
+    HWND window = attract->platform.window();
     const LoopRun run = RunLoopFor(*attract, 700);
     CHECK(c, run.frames >= 1, "the start-up animation runs");
     // Its frames take at least 16 ms each.
@@ -535,11 +518,10 @@ void TestFramesArePaced(Checker& c) {
     DestroyMainWindowForTest(window);
   }
 
-  auto app = std::make_unique<Win32App>(instance);
-  HWND window = CreateMainWindowHandle(*app, instance);
-  CHECK(c, window != nullptr, "main window is created");
-  if (!window) return;
-  StartWin32Editor(*app, SW_SHOWNOACTIVATE);
+  auto app = StartedApp(SW_SHOWNOACTIVATE);
+  CHECK(c, app != nullptr, "main window is created");
+  if (!app) return;
+  HWND window = app->platform.window();
   const std::string path = WriteTestRom("wellory-pacing-test.118");
   OpenFileByPath(app->editor, path);
   std::remove(path.c_str());

@@ -392,29 +392,23 @@ def check_exit(editor):
                    what="wellory.exe to end")
 
 
-def run():
+def run_wine_test(name, steps, window_manager=False, key_repeat=(250, 30)):
+    """A test of wellory.exe under Wine, as each one runs: LABEL BUILD_DIR
+    WELLORY_TOOL from the command line, one run at a time per build folder,
+    its screenshots and logs in BUILD_DIR/NAME, a fresh Wine prefix there,
+    removed at the end; steps(editor) does the rest."""
     label, build_dir, tool = sys.argv[1:4]
     build_dir, tool = os.path.abspath(build_dir), os.path.abspath(tool)
-    scratch = os.path.join(build_dir, "smoke")
-    # One run at a time per build folder.
-    lock = open(os.path.join(build_dir, "smoke.lock"), "w")
+    scratch = os.path.join(build_dir, name)
+    lock = open(os.path.join(build_dir, name + ".lock"), "w")
     fcntl.flock(lock, fcntl.LOCK_EX)
     shutil.rmtree(scratch, ignore_errors=True)
     started = time.monotonic()
-    with Desktop(scratch, window_manager=False,
-                 key_repeat=(REPEAT_DELAY_MS, REPEATS_PER_SECOND)) as desktop:
+    with Desktop(scratch, window_manager=window_manager, key_repeat=key_repeat) as desktop:
         editor = WineEditor(desktop, label, build_dir, tool)
         try:
             editor.make_prefix()
-            editor.front_end_tests()
-            editor.start("デモ.118")  # "demo" in Japanese
-            check_grid(editor)
-            check_idle(editor)
-            open_level_6(editor)
-            reference_frames(editor)
-            moves = check_keys(editor)
-            check_save(editor, moves)
-            check_exit(editor)
+            steps(editor)
         except BaseException:
             desktop.screenshot("failure.png")
             raise
@@ -423,6 +417,18 @@ def run():
     editor.log("passed in %.0f s" % (time.monotonic() - started))
 
 
+def smoke(editor):
+    editor.front_end_tests()
+    editor.start("デモ.118")  # "demo" in Japanese
+    check_grid(editor)
+    check_idle(editor)
+    open_level_6(editor)
+    reference_frames(editor)
+    moves = check_keys(editor)
+    check_save(editor, moves)
+    check_exit(editor)
+
+
 # The ROM set round trip borrows the editor and its steps.
 if __name__ == "__main__":
-    main(run)
+    main(lambda: run_wine_test("smoke", smoke, key_repeat=(REPEAT_DELAY_MS, REPEATS_PER_SECOND)))

@@ -33,25 +33,21 @@ Win32App* AppOf(HWND window) {
   return reinterpret_cast<Win32App*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
+constexpr struct {
+  UINT message;
+  MouseMessage mouse;
+} kMouseMessages[] = {
+    {WM_MOUSEMOVE, MouseMessage::Move},          {WM_LBUTTONDOWN, MouseMessage::LButtonDown},
+    {WM_RBUTTONDOWN, MouseMessage::RButtonDown}, {WM_MBUTTONDOWN, MouseMessage::MButtonDown},
+    {WM_LBUTTONUP, MouseMessage::LButtonUp},     {WM_RBUTTONUP, MouseMessage::RButtonUp},
+    {WM_MBUTTONUP, MouseMessage::MButtonUp},
+};
+
 std::optional<MouseMessage> MouseMessageFor(UINT message) {
-  switch (message) {
-    case WM_MOUSEMOVE:
-      return MouseMessage::Move;
-    case WM_LBUTTONDOWN:
-      return MouseMessage::LButtonDown;
-    case WM_RBUTTONDOWN:
-      return MouseMessage::RButtonDown;
-    case WM_MBUTTONDOWN:
-      return MouseMessage::MButtonDown;
-    case WM_LBUTTONUP:
-      return MouseMessage::LButtonUp;
-    case WM_RBUTTONUP:
-      return MouseMessage::RButtonUp;
-    case WM_MBUTTONUP:
-      return MouseMessage::MButtonUp;
-    default:
-      return std::nullopt;
+  for (const auto& entry : kMouseMessages) {
+    if (entry.message == message) return entry.mouse;
   }
+  return std::nullopt;
 }
 
 std::string DroppedName(HDROP drop) {
