@@ -67,6 +67,8 @@ SAVE_NAMES = ["out.118", "out.TLD", "demo.118", "demo.TLD", "no/such/folder/out.
 DIALOG_TEXTS = ["15", "30", "-45", "0", "7.5", " 12", "1e400", "nan", "inf", "abc", "12abc",
                 "0x10", "400", "-1e308", "1e-400", "2", "0.5", "1.1", "-1", "255", "256", "1",
                 "99999999999", ""]
+# Screens that hold the window at its full size (cells where cell() says).
+BIG_SCREENS = [(1920, 1080), (3840, 2160)]
 SCREENS = [(1920, 1080), (1280, 720), (800, 600), (640, 480), (520, 700), (3840, 2160),
            (1024, 200), (300, 79), (0, 0)]
 
@@ -94,6 +96,10 @@ class Script:
         self.files = {"demo.118": "rom", "demo.TLD": "tld"}
         self.save_rom = self.save_tld = False
         self.mode = "attract"
+        # Whether a level cell sits where cell() says: the window at its
+        # full size on a screen that holds it.
+        self.big_screen = True
+        self.full_size = True
 
     def add(self, line):
         self.lines.append(line)
@@ -133,15 +139,56 @@ class Script:
         actions += ['set 1000 "2"', 'set 1004 "1"', "enter", "click 1003", "enter"]
         self.add("answer dialog " + " ".join(actions))
 
+    def in_level(self):
+        """Whether a level is open for certain (the shape view or segment
+        editing), after walking there if the mode is not known: the edit
+        menus and the context menu, which open dialogs and ask questions,
+        work only there, and an answer queued for a dialog that never opens
+        would be left over."""
+        if self.mode in ("view", "edit"):
+            return True
+        if self.mode == "attract" or not self.save_tld or not self.big_screen:
+            return False
+        if self.mode == "select" and self.rng.random() < 0.3:
+            return False  # sometimes the command is tried where it is grayed
+        if not self.full_size:
+            self.add("size 520")
+            self.frames()
+            self.full_size = True
+        self.open_level(self.rng.randrange(16))
+        return True
+
+    def context_menu(self, how):
+        """Opens the context menu on a level with a choice queued for it."""
+        self.add("answer menu " + str(self.rng.choice(MENU_CHOICES)))
+        if how == "key":
+            self.add("key down APPS")
+            self.frames()
+            self.add("key up APPS")
+        else:
+            x, y = cell(self.rng.randrange(16))
+            self.click(x, y, "r")
+        self.frames()
+        self.mode = "unknown"  # the choice may leave the level
+
     def command(self, number, bad_loads=0.3):
         """A command with the answer its dialog or box will want.
 
         File and box answers wait in queues until something asks for them, so
-        one left over would be taken by a later dialog of another kind. The
-        script keeps track of what is sure to ask (saves are offered once a
-        file of their kind was loaded; Undo only in the shape view) and
-        leaves out a command that might not ask."""
+        one left over would be taken by a later dialog of another kind, and
+        one left at the end fails the script. The script keeps track of what
+        is sure to ask (saves are offered once a file of their kind was
+        loaded; the edit menus, Undo among them, only where a level is open)
+        and leaves out a command that might not ask. Where the edit menus are
+        sure to be grayed, a dialog's command goes without an answer, to show
+        that it opens nothing."""
         r = self.rng
+        needs_level = number == UNDO or number in (ANGLE_STEP, SCALE_POINTS, SCALE_LEVEL)
+        if needs_level and not self.in_level():
+            if self.mode not in ("select", "attract"):
+                return
+            self.add(f"command {number}")
+            return
         if number in (LOAD_ROM, LOAD_TLD):
             choice = r.random()
             if choice < bad_loads / 3:
@@ -167,13 +214,12 @@ class Script:
         elif number == EXIT:
             self.add("answer box " + r.choice(["cancel", "cancel", "cancel", "ok"]))
         elif number == UNDO:
-            if self.mode not in ("view", "edit"):
-                return
             self.add("answer box " + r.choice(["yes", "no"]))
         elif number in (ANGLE_STEP, SCALE_POINTS, SCALE_LEVEL, ABOUT):
             self.dialog_answer()
         elif number in (EDIT_LEVEL, NEW_LEVEL):
-            self.mode = {"view": "edit", "edit": "view"}.get(self.mode, "unknown")
+            # Grayed where no level is open.
+            self.mode = {"view": "edit", "edit": "view"}.get(self.mode, self.mode)
         elif number == SELECT_LEVEL and self.mode != "attract":
             self.mode = "select"
         elif number in KALEIDOSCOPE and self.mode != "attract":
@@ -181,14 +227,21 @@ class Script:
         self.add(f"command {number}")
 
     def open_level(self, level):
-        """Into the shape view of a level from wherever a file is loaded."""
+        """Into the shape view of a level from wherever a file is loaded;
+        first the keys that leave it (held, they would act every frame)."""
+        for key in ("F1", "F2", "SPACE", "BACK", "APPS"):
+            if key in self.held:
+                self.add(f"key up {key}")
+                self.held.discard(key)
         self.add(f"command {SELECT_LEVEL}")
         self.frames()
         x, y = cell(level)
         self.click(x, y)
         self.click(x, y)
-        if self.mode != "attract":
+        if self.save_tld and self.big_screen and self.full_size:
             self.mode = "view"
+        elif self.mode != "attract":
+            self.mode = "unknown"
 
     def load(self, bad_loads=0.3):
         self.command(self.rng.choice([LOAD_ROM, LOAD_TLD]), bad_loads)
@@ -207,10 +260,13 @@ class Script:
             self.frames(r.choice([1, 1, 1, 2, 3, 5, 12]))
         elif p < 0.34:
             key = r.choice(KEYS)
-            if key in ("F1", "F2", "APPS", "SPACE", "BACK") and self.mode != "attract":
-                self.mode = "unknown"
             if key == "APPS":
-                self.add("answer menu " + str(r.choice(MENU_CHOICES)))
+                # Held, the key opens the context menu where a level is open.
+                if self.in_level():
+                    self.context_menu("key")
+                return
+            if key in ("F1", "F2", "SPACE", "BACK") and self.mode != "attract":
+                self.mode = "unknown"
             if key in self.held:
                 self.add(f"key up {key}")
                 self.held.discard(key)
@@ -228,15 +284,16 @@ class Script:
             self.add(f"mouse move {x} {y}")
             self.frames()
         elif p < 0.50:
+            if r.random() < 0.35 and self.in_level():
+                self.context_menu("click")
+                return
             x, y = cell(r.randrange(16)) if r.random() < 0.7 else (r.randrange(600),
                                                                   r.randrange(700))
+            # A right click where no level is open exchanges levels.
+            button = r.choice(["l", "l", "l", "m"] + (["r"] if self.mode == "select" else []))
             if self.mode != "attract":
                 self.mode = "unknown"
-            if r.random() < 0.35:
-                self.add("answer menu " + str(r.choice(MENU_CHOICES)))
-                self.click(x, y, "r")
-            else:
-                self.click(x, y, r.choice(["l", "l", "l", "m"]))
+            self.click(x, y, button)
         elif p < 0.68:
             number = r.choice(MENU_COMMANDS) if r.random() < 0.93 else r.choice(
                 UNOFFERED_COMMANDS)
@@ -247,8 +304,10 @@ class Script:
         elif p < 0.73:
             self.open_level(r.randrange(16))
         elif p < 0.76:
-            self.add(f"size {r.choice([520, 416, 260, 100, 1, 0, 700, 65535, r.randrange(600)])}")
+            width = r.choice([520, 416, 260, 100, 1, 0, 700, 65535, r.randrange(600)])
+            self.add(f"size {width}")
             self.frames()
+            self.full_size = width in (520, 700, 65535)
         elif p < 0.78:
             self.add("foreground off")
             self.frames(r.choice([1, 2]))
@@ -261,8 +320,12 @@ class Script:
         elif p < 0.86:
             self.load()
         elif p < 0.90:
-            self.add(f"answer dialog set 1000 {quote(r.choice(DIALOG_TEXTS))} enter click 1003")
-            self.add(f"command {r.choice([ANGLE_STEP, SCALE_POINTS, SCALE_LEVEL])}")
+            number = r.choice([ANGLE_STEP, SCALE_POINTS, SCALE_LEVEL])
+            if self.in_level():
+                self.add(f"answer dialog set 1000 {quote(r.choice(DIALOG_TEXTS))} enter click 1003")
+            elif self.mode not in ("select", "attract"):
+                return
+            self.add(f"command {number}")
             self.frames()
         else:
             self.dump()
@@ -275,6 +338,7 @@ def generated(seed, index):
     if rng.random() < 0.3:
         w, h = rng.choice(SCREENS)
         s.add(f"screen {w} {h}")
+        s.big_screen = (w, h) in BIG_SCREENS
     s.add(f"clock {rng.randrange(0, 100000)}")
     for _ in range(rng.randrange(0, 6)):
         s.frames(rng.choice([1, 3, 10]))
@@ -354,7 +418,8 @@ def scenarios():
         f"answer open {quote(f)}\ncommand {'LoadRom' if f.endswith('.118') else 'LoadTld'}\nframe\n"
         for f in BAD_INPUTS) + "dump state r.json\n"))
     out.append(scenario("context-menu", open6 + "answer menu Rotate90\nmouse rdown 300 300\nframe\n"
-                        "mouse rup 300 300\nframe\nanswer menu none\nkey tap APPS\nframe\n"
+                        "mouse rup 300 300\nframe\nanswer menu none\nkey down APPS\nframe\nkey up APPS\n"
+                        "frame\n"
                         "dump frame c.pgm\n"))
     out.append(scenario("sizes", "screen 1280 720\n" + open6 + "".join(
         f"size {w}\nframe\ndump frame s{w}.pgm\ndump state s{w}.json\n"
@@ -365,7 +430,7 @@ def scenarios():
                         "frame\nmouse ldown 452 384\nframe\nmouse lup 452 384\nframe\n"
                         "answer dialog click 1007 set 1000 \"1.37\" set 1004 \"0.71\" enter\n"
                         "command ScalePoints\nframe\ncommand AccurateValues\nframe\ndump frame a.pgm\n"
-                        "answer save r.TLD\ncommand SaveTld\nanswer save r.118\ncommand SaveRom\n"
+                        "answer save r.TLD\ncommand SaveTld\n"
                         "answer open r.TLD\ncommand LoadTld\nframe\ndump state r.json\n"))
     return out
 
