@@ -24,10 +24,10 @@
 #include "core/editor.h"
 #include "core/keys.h"
 #include "core/menu_model.h"
-#include "data/data_fixtures.h"
 #include "data/level_files.h"
 #include "edit/modes.h"
 #include "platform/headless/headless_platform.h"
+#include "support/rom_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace wellory::testing {
