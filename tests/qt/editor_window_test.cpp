@@ -141,11 +141,7 @@ class EditorWindowTest : public QObject {
   // A session with the fixture loaded from the command line path, the window
   // at full size and the level select screen drawn.
   std::unique_ptr<Session> LoadedSession() {
-    auto s = std::make_unique<Session>();
-    s->FullSize();
-    s->platform.OpenFile(WriteFixtureRom(dir_));
-    s->Frames(2);
-    return s;
+    return qt::testing::LoadedSession(WriteFixtureRom(dir_));
   }
 
   // Opens level n with a click on the level select screen.
@@ -386,12 +382,9 @@ class EditorWindowTest : public QObject {
     // Losing the keyboard releases every key.
     QTest::keyPress(s->view(), Qt::Key_Right);
     QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(ActivateOther(other));
     QVERIFY(!s->platform.IsForeground());
-    s->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    QVERIFY(s->Activate());
     const double still = x0();
     s->Frames(2);
     QCOMPARE(x0(), still);
@@ -415,11 +408,8 @@ class EditorWindowTest : public QObject {
     // The offscreen platform may leave the closed menu as the active window
     // in a slow run; another window in between gives the keyboard back.
     QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    s->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    QVERIFY(ActivateOther(other));
+    QVERIFY(s->Activate());
     QTRY_VERIFY(s->platform.IsForeground());
     // Released and pressed again, it moves the shape on every frame.
     const double before = x0();
@@ -434,9 +424,7 @@ class EditorWindowTest : public QObject {
     s->OpenLevel(2);
     const int shape = CurrentShape(*s->editor);
     QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(ActivateOther(other));
     // Keys typed elsewhere are not the editor's.
     const double before = s->editor->data.coords.shape_x[shape][0];
     QTest::keyPress(&other, Qt::Key_Right);
@@ -476,8 +464,7 @@ class EditorWindowTest : public QObject {
       QTest::keyClick(edit, Qt::Key_Return);
     });
     BarAction(*s, cmd::kAngleStep)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
     QCOMPARE(s->editor->angle_step, 7.5);
   }
 
@@ -508,8 +495,7 @@ class EditorWindowTest : public QObject {
       box->button(QMessageBox::Ok)->click();
     });
     BarAction(*s, cmd::kAngleStep)->trigger();
-    QCOMPARE(driver.ran(), 2);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(2), QString());
     QCOMPARE(s->editor->angle_step, 15.0);
   }
 
@@ -541,8 +527,7 @@ class EditorWindowTest : public QObject {
       d->findChild<QPushButton*>("control_1001")->click();
     });
     BarAction(*s, cmd::kScalePoints)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
     QCOMPARE(s->editor->data.coords.shape_x[shape][0], (x - 128) * 2.0 + 128);
     QCOMPARE(s->editor->data.coords.shape_y[shape][0], (y - 128) * 0.5 + 128);
   }
@@ -563,8 +548,7 @@ class EditorWindowTest : public QObject {
       d->findChild<QPushButton*>("control_1001")->click();
     });
     BarAction(s, cmd::kAbout)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
   }
 
   void refusedFileShowsTheWarning() {
@@ -616,8 +600,7 @@ class EditorWindowTest : public QObject {
       QTest::keyClick(name, Qt::Key_Return);
     });
     BarAction(s, cmd::kLoadRom)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
     QCOMPARE(s.editor->mode, EditorMode::LevelSelect);
     QVERIFY(BarAction(s, cmd::kSaveRom)->isEnabled());
   }
