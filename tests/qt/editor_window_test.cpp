@@ -139,9 +139,12 @@ class EditorWindowTest : public QObject {
   QTemporaryDir dir_;
 
   // A session with the fixture loaded from the command line path, the window
-  // at full size and the level select screen drawn.
-  std::unique_ptr<Session> LoadedSession() {
-    return qt::testing::LoadedSession(WriteFixtureRom(dir_));
+  // at full size and the level select screen drawn; level (1..16) opened
+  // when given.
+  std::unique_ptr<Session> LoadedSession(int level = 0) {
+    auto s = qt::testing::LoadedSession(WriteFixtureRom(dir_));
+    if (level > 0) s->OpenLevel(level);
+    return s;
   }
 
   // Opens level n with a click on the level select screen.
@@ -327,8 +330,7 @@ class EditorWindowTest : public QObject {
   }
 
   void keysReachTheCoreAsPressedOrHeld() {
-    auto s = LoadedSession();
-    s->OpenLevel(1);
+    auto s = LoadedSession(1);
     QCOMPARE(s->editor->mode, EditorMode::ShapeView);
     const int shape = CurrentShape(*s->editor);
     auto x0 = [&] { return s->editor->data.coords.shape_x[shape][0]; };
@@ -391,8 +393,7 @@ class EditorWindowTest : public QObject {
   }
 
   void keysHeldThroughAModalCountOnlyAfterRelease() {
-    auto s = LoadedSession();
-    s->OpenLevel(1);
+    auto s = LoadedSession(1);
     const int shape = CurrentShape(*s->editor);
     auto x0 = [&] { return s->editor->data.coords.shape_x[shape][0]; };
     // The arrow is down while the context menu opens and is closed with Esc:
@@ -420,8 +421,7 @@ class EditorWindowTest : public QObject {
   }
 
   void backgroundWindowIgnoresTheKeyboard() {
-    auto s = LoadedSession();
-    s->OpenLevel(2);
+    auto s = LoadedSession(2);
     const int shape = CurrentShape(*s->editor);
     QWidget other;
     QVERIFY(ActivateOther(other));
@@ -434,8 +434,7 @@ class EditorWindowTest : public QObject {
   }
 
   void angleStepDialogIsFilledAndConfirmed() {
-    auto s = LoadedSession();
-    s->OpenLevel(3);
+    auto s = LoadedSession(3);
     ModalDriver driver;
     QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
@@ -469,8 +468,7 @@ class EditorWindowTest : public QObject {
   }
 
   void refusedNumberWarnsAndKeepsTheDialog() {
-    auto s = LoadedSession();
-    s->OpenLevel(3);
+    auto s = LoadedSession(3);
     ModalDriver driver;
     QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
@@ -500,8 +498,7 @@ class EditorWindowTest : public QObject {
   }
 
   void scalePointsCheckBoxEnablesTheSecondField() {
-    auto s = LoadedSession();
-    s->OpenLevel(1);
+    auto s = LoadedSession(1);
     const int shape = CurrentShape(*s->editor);
     const double x = s->editor->data.coords.shape_x[shape][0];
     const double y = s->editor->data.coords.shape_y[shape][0];
@@ -687,8 +684,7 @@ class EditorWindowTest : public QObject {
   }
 
   void contextMenuOpensAtTheMouseAndRunsTheChoice() {
-    auto s = LoadedSession();
-    s->OpenLevel(1);
+    auto s = LoadedSession(1);
     ModalDriver driver;
     QPoint shown_at;
     driver.Next(
