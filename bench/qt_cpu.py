@@ -2,11 +2,13 @@
 demo file on a private virtual X server, opens level 6 with a click and
 counts the processor time the editor (and the X server) take over a span.
 
-    python3 bench/qt_cpu.py WELLORY WELLORY_TOOL [SECONDS [moving]]
+    python3 bench/qt_cpu.py WELLORY WELLORY_TOOL [SECONDS [moving|grid|attract]]
 
 With "moving" the Right and Left arrows are held by turns, a second each,
 through the span, so that the shape moves and the picture changes in every
-frame. Prints one line: "qt_cpu editor_percent X xserver_percent Y seconds S
+frame. With "grid" the span is spent on the level select screen with level 6
+hovered (its box pulses), with "attract" on the start-up animation of an
+editor started without a file: screens that change in every frame. Prints one line: "qt_cpu editor_percent X xserver_percent Y seconds S
 fps F" (F: the frames the editor ran a second over the span, by its own
 count). WELLORY_PERF_RECORD=FILE records a profile of the span with perf."""
 
@@ -28,18 +30,22 @@ def ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
-def measure(desktop, wellory, tool, span, moving):
+def measure(desktop, wellory, tool, span, screen):
+    moving = screen == "moving"
     demo = os.path.join(desktop.scratch, "demo.118")
     subprocess.run([tool, "demo", demo], check=True, stdout=subprocess.DEVNULL)
-    app = desktop.start([wellory, demo], env={"WELLORY_MEASURE_FRAMES": "1000"})
+    files = [] if screen == "attract" else [demo]
+    app = desktop.start([wellory, *files], env={"WELLORY_MEASURE_FRAMES": "1000"})
     window = wait_until(lambda: desktop.window("^Wellory", app.pid), what="the editor's window")
     desktop.focus(window)
     x, y, w, h = desktop.geometry(window)
     top = wait_until(lambda: dark_rows(desktop.screenshot(box=(x, y, w, h))), what="the picture")[0]
-    desktop.move(x + 128 + 68, y + top + 128 + 128)
-    wait_until(lambda: desktop.title(window) == "Wellory : Level 6", what="level 6 hovered")
-    desktop.click()
-    time.sleep(1)  # the shape view settles before the span
+    if screen != "attract":
+        desktop.move(x + 128 + 68, y + top + 128 + 128)
+        wait_until(lambda: desktop.title(window) == "Wellory : Level 6", what="level 6 hovered")
+    if screen in ("still", "moving"):
+        desktop.click()
+    time.sleep(1)  # the screen settles before the span
     hz = os.sysconf("SC_CLK_TCK")
     a0, x0, t0 = ticks(app.pid), ticks(desktop.server.pid), time.time()
     perf = None
@@ -76,10 +82,12 @@ def measure(desktop, wellory, tool, span, moving):
 def main():
     wellory, tool = sys.argv[1:3]
     span = float(sys.argv[3]) if len(sys.argv) > 3 else 10
-    moving = len(sys.argv) > 4 and sys.argv[4] == "moving"
+    screen = sys.argv[4] if len(sys.argv) > 4 else "still"
+    if screen not in ("still", "moving", "grid", "attract"):
+        fail("no screen %r: still, moving, grid or attract" % screen)
     with tempfile.TemporaryDirectory() as scratch, \
             Desktop(scratch, window_manager=False) as desktop:
-        measure(desktop, os.path.abspath(wellory), os.path.abspath(tool), span, moving)
+        measure(desktop, os.path.abspath(wellory), os.path.abspath(tool), span, screen)
 
 
 try:

@@ -30,6 +30,8 @@ fi
 if [ "$what" = test ]; then
   # The web page's tests drive headless Chromium through its WebDriver.
   packages+=(chromium chromium-driver python3-selenium)
+  # and in Firefox ESR, driven over its own WebDriver BiDi socket.
+  packages+=(firefox-esr python3-websockets)
   # npm installs the page tests' accessibility checker (any node with npm
   # will do; Debian's when there is none).
   command -v npm >/dev/null || packages+=(npm)

@@ -1,13 +1,15 @@
 """Figures of the web page in headless Chromium, printed as medians of
 repeated runs: the load to the first frame, the bundle's size, the cost of a
-frame, and the processor time of a page left alone.
+frame, and the processor time of a page left alone, beside the Qt editor's
+on the same screens in the same run when its build is given.
 
-Usage: page_bench.py SITE_FOLDER [RUNS]
+Usage: page_bench.py SITE_FOLDER [RUNS [WELLORY WELLORY_TOOL]]
 """
 
 import gzip
 import os
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -106,9 +108,31 @@ def open_level_6(d):
     wait_until(lambda: d.title == "Wellory : Level 6", what="level 6")
 
 
+def qt_idle_cpu(wellory, tool, screen, seconds):
+    """The Qt editor's processor use on a screen (bench/qt_cpu.py, on a
+    private X server): (editor %, X server %)."""
+    out = subprocess.run([sys.executable, os.path.join(HERE, "..", "qt_cpu.py"), wellory, tool, str(seconds), screen],
+                         check=True, capture_output=True, text=True).stdout.split()
+    return float(out[2]), float(out[4])
+
+
+def print_idle(name, page, qt):
+    main_thread = statistics.median(c[0] for c in page)
+    browser = statistics.median(c[1] for c in page)
+    line = "  %s %.1f %% / %.1f %%" % (name, main_thread, browser)
+    if qt:
+        editor = statistics.median(c[0] for c in qt)
+        with_x = statistics.median(c[0] + c[1] for c in qt)
+        line += ("; Qt editor %.1f %% / with its X server %.1f %%; ratio main thread / editor %.2f,"
+                 " browser / editor with X server %.2f" % (editor, with_x, main_thread / max(editor, 0.1),
+                                                           browser / max(with_x, 0.1)))
+    print(line)
+
+
 def main():
     site = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 11
+    qt = sys.argv[3:5] if len(sys.argv) > 4 else None
     raw, packed, page = sizes(site)
     print("bundle (wellory.wasm + wellory.js): %d bytes, %d gzipped; whole site %d bytes" % (raw, packed, page))
     server = Site(site, isolated=True)
@@ -139,11 +163,16 @@ def main():
             d.get(server.url)
             wait_until(lambda: frames(d) > 5, what="the start-up animation")
             attract_cpu = [idle_cpu(d, 3.0) for _ in range(3)]
+            qt_cpu = {}
+            if qt:
+                # The browser shows an empty page meanwhile.
+                d.get("about:blank")
+                for screen in ("still", "grid", "attract"):
+                    qt_cpu[screen] = [qt_idle_cpu(*qt, screen, 3.0) for _ in range(3)]
             print("processor use of a page left alone, median of 3 x 3 s (page main thread / whole browser):")
-            for name, cpu in (("still shape view", shape_cpu), ("level select", grid_cpu),
-                              ("start-up animation", attract_cpu)):
-                print("  %s %.1f %% / %.1f %%" % (name, statistics.median(c[0] for c in cpu),
-                                                  statistics.median(c[1] for c in cpu)))
+            for name, cpu, screen in (("still shape view", shape_cpu, "still"), ("level select", grid_cpu, "grid"),
+                                      ("start-up animation", attract_cpu, "attract")):
+                print_idle(name, cpu, qt_cpu.get(screen))
         finally:
             d.quit()
             server.close()

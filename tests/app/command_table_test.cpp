@@ -26,6 +26,7 @@
 #include "edit/snapshots.h"
 #include "edit/transforms.h"
 #include "platform/headless/replay.h"
+#include "support/rom_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/test_editor.h"
 

@@ -13,6 +13,7 @@
 #include "core/menu_model.h"
 #include "data/derived_tables.h"
 #include "edit/modes.h"
+#include "support/rom_fixture.h"
 #include "support/test_editor.h"
 
 namespace wellory {

@@ -12,6 +12,7 @@
 #include "app/status_text.h"
 #include "data/level_files.h"
 #include "platform/headless/replay.h"
+#include "support/rom_fixture.h"
 #include "support/script_words.h"
 #include "support/test_editor.h"
 
@@ -35,10 +36,11 @@ const std::string kSegmentKeys =
 // What the status line says of the test ROM for a while after it is loaded.
 const std::string kEdited = "edited ROM 118";
 
-// Level 6 of the test ROM: shape 5, closed, level_scale 15, y_origin 205 and
-// eye bytes FF 20.
-const std::string kLevel6 = "level 6 shape 5 closed, scale 15, y_origin 205, eye -224";
-const std::string kLevel6Parameters = "scale 15, y_origin 205, eye -224, shape 5";
+// Level 6 of the test ROM: shape 10, closed, level_scale 20, y_origin 130 and
+// eye bytes 00 A0.
+const std::string kLevel6 = "level 6 shape 10 closed, scale 20, y_origin 130, eye 160";
+const std::string kLevel6Parameters = "scale 20, y_origin 130, eye 160, shape 10";
+const std::string kHover6 = "level select, level 6 shape 10";
 
 // Script pieces; "@NAME" stands for the path of NAME in the scratch folder.
 std::string Load(const std::string& name) {
@@ -124,20 +126,20 @@ std::string Join(const std::vector<std::string>& sections) {
 
 TEST(StatusText, EachModeShowsItsValuesAndKeys) {
   StatusReplay r;
-  // Segment 0 of shape 5 runs from (173, 128) to (169, 145).
-  const std::string measure = " len 17.4642 \u2220 -103.241\u00B0, ";
+  // Segment 0 of shape 10 runs from (208, 128) to (202, 159).
+  const std::string measure = " len 31.5753 \u2220 -100.954\u00B0, ";
   const std::vector<StatusCase> cases = {
       {"start-up", "", Join({"start-up", "no file", kStartKeys})},
       {"loaded, nothing hovered yet", Load("levels.118"),
        Join({"level select", "levels.118", kEdited, kSelectKeys})},
       {"hovered", Load("levels.118") + Hover(5),
-       Join({"level select, level 6 shape 5", "levels.118", kEdited, kSelectKeys})},
+       Join({kHover6, "levels.118", kEdited, kSelectKeys})},
       {"hovered and marked", Load("levels.118") + Hover(1) + Mark(1) + Hover(5),
-       Join({"level select, level 6 shape 5, marked level 2", "levels.118", kEdited, kSelectKeys})},
+       Join({kHover6 + ", marked level 2", "levels.118", kEdited, kSelectKeys})},
       {"the mark goes with the exchange", Load("levels.118") + Mark(1) + Hover(5) + Mark(5),
-       Join({"level select, level 6 shape 1", "levels.118 *", kEdited, kSelectKeys})},
+       Join({"level select, level 6 shape 14", "levels.118 *", kEdited, kSelectKeys})},
       {"an open shape", Load("levels.118") + Open(3),
-       Join({"level 4 shape 3 open, scale 13, y_origin 203, eye -224", "levels.118", kEdited,
+       Join({"level 4 shape 12 open, scale 22, y_origin 132, eye 192", "levels.118", kEdited,
              kViewKeys})},
       {"shape view", Load("levels.118") + Open(5),
        Join({kLevel6, "levels.118", kEdited, kViewKeys})},
@@ -149,7 +151,7 @@ TEST(StatusText, EachModeShowsItsValuesAndKeys) {
       {"a new shape", Load("levels.118") + Open(5) + "command NewLevel\n",
        Join({"seg 1/1" + measure + kLevel6Parameters, "levels.118", kEdited, kSegmentKeys})},
       {"back to level select", Load("levels.118") + Open(5) + "key down F1\nframe\nkey up F1\n",
-       Join({"level select, level 6 shape 5", "levels.118", kEdited, kSelectKeys})},
+       Join({kHover6, "levels.118", kEdited, kSelectKeys})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), c.status) << c.name;
 }
@@ -171,14 +173,14 @@ TEST(StatusText, TheMarkFollowsTheWorkAgainstTheLastLoadOrSave) {
       {"Undo after a save differs from the save", view + kTurn + Save("saved.118") + kUndo,
        Join({kLevel6, "saved.118 *", "saved saved.118", kViewKeys})},
       {"after a new load", view + kTurn + Load("other.118"),
-       Join({"level select, level 6 shape 5", "other.118", kEdited, kSelectKeys})},
+       Join({kHover6, "other.118", kEdited, kSelectKeys})},
   };
   for (const StatusCase& c : cases) EXPECT_EQ(r.StatusAfter(c.steps), c.status) << c.name;
 }
 
 TEST(StatusText, FileNoticesNameTheFileAndTheReason) {
   StatusReplay r;
-  const std::string select = "level select, level 6 shape 5";
+  const std::string& select = kHover6;
   const std::string loaded = Load("levels.118") + Hover(5);
   const std::vector<StatusCase> cases = {
       {"saved, for 5000 ms of the clock", "clock 1000\n" + loaded + Save("s.118") + "clock 5999\n",
@@ -273,7 +275,7 @@ TEST(StatusText, TheDumpGivesTheFittedLines) {
   const auto lines = nlohmann::json::parse(std::string(bytes.begin(), bytes.end()))["status_lines"];
   ASSERT_EQ(lines.size(), 2u);
   const std::string values = lines[0], file = lines[1];
-  EXPECT_EQ(values, "seg 2/15 len 17.4642 \u2220 -103.241\u00B0, " + kLevel6Parameters);
+  EXPECT_EQ(values, "seg 2/15 len 31.5753 \u2220 -100.954\u00B0, " + kLevel6Parameters);
   // The name's middle goes; its end and the mark stay.
   EXPECT_EQ(file, std::string(38, 'n') + "\u2026" + std::string(35, 'n') + ".118 *");
   EXPECT_LE(CharacterCount(values), kStatusLineChars);

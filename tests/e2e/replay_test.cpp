@@ -12,6 +12,7 @@
 #include "app/commands.h"
 #include "core/menu_model.h"
 #include "platform/headless/replay.h"
+#include "support/rom_fixture.h"
 #include "support/script_words.h"
 #include "support/test_editor.h"
 #include "support/tool_runner.h"
@@ -21,6 +22,8 @@ namespace {
 
 using nlohmann::json;
 using testing::Cell;
+using testing::FixtureShapeOf;
+using testing::MakeFixtureImage;
 using testing::MakeRomBytes;
 using testing::MakeTldBytes;
 using testing::Q;
@@ -114,7 +117,7 @@ TEST(Replay, LoadHoverAndClickOpenALevel) {
   EXPECT_EQ(open["mode"], "ShapeView");
   EXPECT_EQ(open["current_level"], 3);
   EXPECT_EQ(open["title"], "Wellory : Level 4");
-  EXPECT_EQ(open["menus"]["main"]["40039"]["checked"], true);  // shape 3 is open
+  EXPECT_EQ(open["menus"]["main"]["40039"]["checked"], true);  // level 4's shape is open
   EXPECT_EQ(open["menus"]["main"]["40040"]["checked"], false);
   EXPECT_EQ(open["menus"]["main"]["40050"]["enabled"], false);
   EXPECT_EQ(open["menus"]["main"]["40028"]["enabled"], true);
@@ -137,9 +140,9 @@ TEST(Replay, TwoRightClicksExchangeLevelsAndTheSaveKeepsIt) {
   const auto saved = ReadAll(r.dir.path() / "out.118");
   ASSERT_EQ(saved.size(), kImageSize);
   const std::size_t level_shape = kTablesOffset + offsetof(ShapeTables, level_shape);
-  EXPECT_EQ(saved[level_shape + 1], 14);
-  EXPECT_EQ(saved[level_shape + 14], 1);
-  EXPECT_EQ(saved[level_shape + 2], 2);
+  EXPECT_EQ(saved[level_shape + 1], FixtureShapeOf(14));
+  EXPECT_EQ(saved[level_shape + 14], FixtureShapeOf(1));
+  EXPECT_EQ(saved[level_shape + 2], FixtureShapeOf(2));
   // Outside the tables the file is the ROM that was loaded.
   const auto rom = MakeRomBytes();
   EXPECT_EQ(std::memcmp(saved.data(), rom.data(), kTablesOffset), 0);
@@ -358,10 +361,11 @@ TEST(Replay, BackgroundWindowIgnoresPointerAndClicks) {
 TEST(Replay, OpenForAClosedShapeInFullSegmentEditReturnsToShapeView) {
   Replay r;
   // Edit Level shows 15 segments; the cursor walks to the last and Space shows the 16th.
+  ASSERT_EQ(MakeFixtureImage().tables.open_flag[FixtureShapeOf(1)], 0);  // level 2's is closed
   std::string walk;
   for (int i = 0; i < 14; ++i) walk += "key down RIGHT\nframe\nkey up RIGHT\n";
   const ReplayOutcome out =
-      r.Run(r.LoadScript() + "mouse ldown " + Cell(0) + "\nframe\ncommand EditLevel\n" + walk +
+      r.Run(r.LoadScript() + "mouse ldown " + Cell(1) + "\nframe\ncommand EditLevel\n" + walk +
             "key down SPACE\nframe\nkey up SPACE\ndump state " + r.P("edit.json") +
             "\ncommand Open\nframe\ndump state " + r.P("s.json"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
@@ -488,9 +492,8 @@ TEST(Replay, DialogsAndQuestionsAreAnsweredFromTheScript) {
       "box question \"Undo all changes?\" -> yes"};
   EXPECT_EQ(tail, expected);
   // Undo put back the shape as it was opened: the rotation is gone.
-  const auto rom = MakeRomBytes();
-  const std::size_t x00 = kTablesOffset + offsetof(ShapeTables, x_bytes);
-  EXPECT_EQ(r.editor.tables().x_bytes[0][0], rom[x00]);
+  const int shape = FixtureShapeOf(0);
+  EXPECT_EQ(r.editor.tables().x_bytes[shape][0], MakeFixtureImage().tables.x_bytes[shape][0]);
 }
 
 TEST(Replay, ContextMenuUndoRunsAfterTheSegmentControlsHaveFinished) {
@@ -506,13 +509,12 @@ TEST(Replay, ContextMenuUndoRunsAfterTheSegmentControlsHaveFinished) {
             "key down PRIOR\nmouse rdown 50 60\nframe\nkey up PRIOR\ndump state " + r.P("s.json"));
   ASSERT_EQ(out.exit_code, 0) << out.error;
   EXPECT_EQ(r.State("s.json")["mode"], "ShapeView");
-  const auto rom = MakeRomBytes();
-  const std::size_t xs = kTablesOffset + offsetof(ShapeTables, x_bytes);
-  const std::size_t ys = kTablesOffset + offsetof(ShapeTables, y_bytes);
+  const int shape = FixtureShapeOf(0);
+  const ShapeTables loaded = MakeFixtureImage().tables;
   for (int p = 0; p < kPointCount; ++p) {
-    EXPECT_EQ(r.editor.tables().x_bytes[0][p], rom[xs + p]) << p;
-    EXPECT_EQ(r.editor.tables().y_bytes[0][p], rom[ys + p]) << p;
-    EXPECT_EQ(r.editor.data.coords.shape_x[0][p], rom[xs + p]) << p;
+    EXPECT_EQ(r.editor.tables().x_bytes[shape][p], loaded.x_bytes[shape][p]) << p;
+    EXPECT_EQ(r.editor.tables().y_bytes[shape][p], loaded.y_bytes[shape][p]) << p;
+    EXPECT_EQ(r.editor.data.coords.shape_x[shape][p], loaded.x_bytes[shape][p]) << p;
   }
 }
 

@@ -81,7 +81,7 @@ TEST_F(AttractTest, SpaceHeldKeepsRestartingEvenInTheBackground) {
   const auto first = editor->frame.pixels;
   RunFrames(60);
   platform.SetForeground(false);
-  platform.KeyDown(vk::kSpace);
+  PressKey(editor->keys, vk::kSpace);
   // The frame in which Space is first seen draws the logo, then restarts.
   RunFrames(1);
   EXPECT_EQ(editor->attract_frame_count, 0);
@@ -91,7 +91,7 @@ TEST_F(AttractTest, SpaceHeldKeepsRestartingEvenInTheBackground) {
     EXPECT_EQ(editor->attract_frame_count, 0);
     EXPECT_EQ(editor->attract_phase, AttractPhase::BoxPhase);
   }
-  platform.KeyUp(vk::kSpace);
+  ReleaseKey(editor->keys, vk::kSpace);
   RunFrames(1);
   EXPECT_EQ(editor->attract_frame_count, 1);
 }

@@ -11,6 +11,7 @@
 #include "core/keys.h"
 #include "data/level_files.h"
 #include "edit/modes.h"
+#include "support/rom_fixture.h"
 #include "support/test_editor.h"
 
 namespace wellory::testing {
@@ -38,9 +39,9 @@ class EditingFlowTest : public ::testing::Test {
 
   // A key pressed for one frame.
   void Tap(int key) {
-    platform.KeyDown(key);
+    PressKey(editor.keys, key);
     RunFrame(editor);
-    platform.KeyUp(key);
+    ReleaseKey(editor.keys, key);
   }
 
   double& X(int shape, int i) { return editor.data.coords.shape_x[shape][i]; }
@@ -56,7 +57,7 @@ class EditingFlowTest : public ::testing::Test {
 TEST_F(EditingFlowTest, DrawANewShapeAndSaveItsDoubles) {
   ASSERT_EQ(editor.mode, EditorMode::LevelSelect);
   OpenLevel(6);
-  const int s = 6;
+  const int s = FixtureShapeOf(6);
   RunCommandIfReachable(editor, cmd::kNewLevel);
   ASSERT_EQ(editor.mode, EditorMode::SegmentEdit);
   EXPECT_EQ(editor.visible_segments, 1);
@@ -107,6 +108,8 @@ TEST_F(EditingFlowTest, DrawANewShapeAndSaveItsDoubles) {
 TEST_F(EditingFlowTest, CopyInOneLevelPasteInAnother) {
   OpenLevel(2);
   Tap('Z');
+  const int from = FixtureShapeOf(2), to = FixtureShapeOf(9);
+  ASSERT_NE(editor.tables().open_flag[from], editor.tables().open_flag[to]);
   const ShapeCoords copied = editor.data.coords;
   RunCommandIfReachable(editor, cmd::kCopy);
   RunCommandIfReachable(editor, cmd::kSelectLevel);
@@ -116,22 +119,23 @@ TEST_F(EditingFlowTest, CopyInOneLevelPasteInAnother) {
   OpenLevel(9);
   RunCommandIfReachable(editor, cmd::kPaste);
   for (int i = 0; i < kPointCount; ++i) {
-    EXPECT_EQ(X(9, i), copied.shape_x[2][i]);
-    EXPECT_EQ(Y(9, i), copied.shape_y[2][i]);
+    EXPECT_EQ(X(to, i), copied.shape_x[from][i]);
+    EXPECT_EQ(Y(to, i), copied.shape_y[from][i]);
   }
-  EXPECT_EQ(editor.tables().open_flag[9], 0);  // shape 2's flag came with it
+  EXPECT_EQ(editor.tables().open_flag[to], 0);  // the closed flag came with the points
   EXPECT_TRUE(FindMenuItem(editor.main_menu, cmd::kClosed)->checked);
-  EXPECT_EQ(editor.tables().level_shape[9], 9);
+  EXPECT_EQ(editor.tables().level_shape[9], to);
 }
 
 TEST_F(EditingFlowTest, UndoAfterEditsInSegmentEdit) {
   OpenLevel(5);
+  const int s = FixtureShapeOf(5);
   const ShapeCoords opened = editor.data.coords;
-  const std::uint8_t scale = editor.tables().level_scale[5];
+  const std::uint8_t scale = editor.tables().level_scale[s];
   Tap('Z');
-  platform.KeyDown(vk::kAdd);
+  PressKey(editor.keys, vk::kAdd);
   RunFrame(editor);
-  platform.KeyUp(vk::kAdd);
+  ReleaseKey(editor.keys, vk::kAdd);
   RunCommandIfReachable(editor, cmd::kEditLevel);
   Tap(vk::kPrior);
   Tap(vk::kPrior);
@@ -142,10 +146,10 @@ TEST_F(EditingFlowTest, UndoAfterEditsInSegmentEdit) {
   EXPECT_EQ(editor.mode, EditorMode::ShapeView);
   EXPECT_EQ(editor.visible_segments, 16);
   EXPECT_EQ(editor.current_segment, 0);
-  EXPECT_EQ(editor.tables().level_scale[5], scale);
+  EXPECT_EQ(editor.tables().level_scale[s], scale);
   for (int i = 0; i < kPointCount; ++i) {
-    EXPECT_EQ(X(5, i), opened.shape_x[5][i]);
-    EXPECT_EQ(Y(5, i), opened.shape_y[5][i]);
+    EXPECT_EQ(X(s, i), opened.shape_x[s][i]);
+    EXPECT_EQ(Y(s, i), opened.shape_y[s][i]);
   }
   EXPECT_EQ(platform.log().back(), "box question \"Undo all changes?\" -> yes");
 }
@@ -165,21 +169,23 @@ TEST_F(EditingFlowTest, AngleStepDialogRefusesAbcAndAccepts12abc) {
                                             "dialog close \"Angle Step\""}));
 
   // The next Z turns by the new step.
-  const double x = X(0, 4) - 128, y = Y(0, 4) - 128;
+  const int s = FixtureShapeOf(0);
+  const double x = X(s, 4) - 128, y = Y(s, 4) - 128;
   Tap('Z');
   const double t = 12.0 * 3.14159265359 / 180.0;
-  EXPECT_NEAR(X(0, 4), std::cos(t) * x + std::sin(t) * y + 128, 1e-9);
+  EXPECT_NEAR(X(s, 4), std::cos(t) * x + std::sin(t) * y + 128, 1e-9);
 }
 
 TEST_F(EditingFlowTest, ContextMenuCommandRunsAfterTheFrame) {
   OpenLevel(4);
+  const int s = FixtureShapeOf(4);
   const ShapeCoords before = editor.data.coords;
   HandleMouseMessage(editor, MouseMessage::RButtonDown, 300, 200, kMkRButton);
   platform.QueueMenuAnswer(cmd::kReverse);
   RunFrame(editor);
   EXPECT_EQ(editor.mouse_buttons, 0u);
   EXPECT_FALSE(editor.pending_command.has_value());
-  EXPECT_EQ(X(4, 0), before.shape_x[4][15]);
+  EXPECT_EQ(X(s, 0), before.shape_x[s][15]);
   EXPECT_EQ(platform.log().back(), "menu popup 300 200 -> 40042");
 }
 

@@ -7,6 +7,7 @@
 
 #include "data/level_files.h"
 #include "platform/headless/replay.h"
+#include "support/rom_fixture.h"
 #include "support/script_words.h"
 #include "support/test_editor.h"
 
@@ -61,8 +62,9 @@ TEST_F(EditingReplayTest, DrawANewShapeThenSaveTheTldFile) {
   ShapeCoords saved{};
   ShapeTables tables{};
   ASSERT_TRUE(ParseTldFile(ReadAll(tld), saved, tables).ok());
-  const double* x = saved.shape_x[10];
-  const double* y = saved.shape_y[10];
+  const int s = FixtureShapeOf(10);
+  const double* x = saved.shape_x[s];
+  const double* y = saved.shape_y[s];
   // Segment 0 as loaded; segment 1 its continuation turned by +15 degrees;
   // segment 2 turned back by 15 degrees and two units longer.
   const double length = std::hypot(x[1] - x[0], y[1] - y[0]);
@@ -74,8 +76,8 @@ TEST_F(EditingReplayTest, DrawANewShapeThenSaveTheTldFile) {
   EXPECT_NEAR(y[3], y[2] - std::sin(angle) * (length + 2), 1e-9);
   // The file's bytes follow its doubles.
   for (int i = 0; i < kPointCount; ++i) {
-    EXPECT_EQ(tables.x_bytes[10][i], CoordinateByte(x[i])) << i;
-    EXPECT_EQ(tables.y_bytes[10][i], CoordinateByte(y[i])) << i;
+    EXPECT_EQ(tables.x_bytes[s][i], CoordinateByte(x[i])) << i;
+    EXPECT_EQ(tables.y_bytes[s][i], CoordinateByte(y[i])) << i;
   }
 }
 
@@ -97,7 +99,7 @@ TEST_F(EditingReplayTest, ScaleLevelTypedTooLargeIsStoredAs255) {
   const ReplayOutcome out =
       Run(OpenLevelScript(4) + "answer dialog set 1000 \"300\" enter\ncommand ScaleLevel\n");
   ASSERT_EQ(out.exit_code, kReplayOk) << out.error;
-  EXPECT_EQ(editor.tables().level_scale[4], 255);
+  EXPECT_EQ(editor.tables().level_scale[FixtureShapeOf(4)], 255);
 }
 
 TEST_F(EditingReplayTest, UndoInSegmentEditAnsweredYes) {
@@ -108,11 +110,11 @@ TEST_F(EditingReplayTest, UndoInSegmentEditAnsweredYes) {
                                 "answer box yes\ncommand Undo\nframe\n");
   ASSERT_EQ(out.exit_code, kReplayOk) << out.error;
   EXPECT_EQ(editor.mode, EditorMode::ShapeView);
-  LevelImage image{};
-  ASSERT_TRUE(ParseRomImage(MakeRomBytes(), image).ok());
+  const LevelImage image = MakeFixtureImage();
+  const int s = FixtureShapeOf(7);
   for (int i = 0; i < kPointCount; ++i) {
-    EXPECT_EQ(editor.data.coords.shape_x[7][i], image.tables.x_bytes[7][i]) << i;
-    EXPECT_EQ(editor.data.coords.shape_y[7][i], image.tables.y_bytes[7][i]) << i;
+    EXPECT_EQ(editor.data.coords.shape_x[s][i], image.tables.x_bytes[s][i]) << i;
+    EXPECT_EQ(editor.data.coords.shape_y[s][i], image.tables.y_bytes[s][i]) << i;
   }
   EXPECT_EQ(log.back(), "box question \"Undo all changes?\" -> yes");
 }

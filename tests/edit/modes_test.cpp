@@ -25,18 +25,18 @@ TEST(KeyPolling, HeldAndPressedFollowTheAsyncKeyContract) {
   EXPECT_FALSE(IsHeld(e, 'Z'));
   EXPECT_FALSE(IsPressed(e, 'Z'));
 
-  t.platform.KeyDown('Z');
+  PressKey(t.editor.keys, 'Z');
   EXPECT_TRUE(IsPressed(e, 'Z'));   // 0x8001
   EXPECT_FALSE(IsPressed(e, 'Z'));  // 0x8000: still down, no new press
   EXPECT_TRUE(IsHeld(e, 'Z'));
-  t.platform.KeyDown('Z');  // already down: not a new press
+  PressKey(t.editor.keys, 'Z');  // already down: not a new press
   EXPECT_FALSE(IsPressed(e, 'Z'));
-  t.platform.KeyUp('Z');
+  ReleaseKey(t.editor.keys, 'Z');
   EXPECT_FALSE(IsHeld(e, 'Z'));
 
-  t.platform.KeyTap('X');  // 0x0001: pressed and released between polls
+  TapKey(t.editor.keys, 'X');  // 0x0001: pressed and released between polls
   EXPECT_FALSE(IsPressed(e, 'X'));
-  t.platform.KeyTap('X');
+  TapKey(t.editor.keys, 'X');
   EXPECT_FALSE(IsHeld(e, 'X'));
 }
 

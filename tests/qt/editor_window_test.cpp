@@ -380,16 +380,16 @@ class EditorWindowTest : public QObject {
     // Two keys going down one after the other both count.
     QTest::keyPress(s->view(), Qt::Key_W);
     QTest::keyPress(s->view(), Qt::Key_Q);
-    QCOMPARE(s->platform.AsyncKeyState('W'), std::uint16_t{0x8001});
-    QCOMPARE(s->platform.AsyncKeyState('Q'), std::uint16_t{0x8001});
+    QCOMPARE(QueryKey(s->editor->keys, 'W'), std::uint16_t{0x8001});
+    QCOMPARE(QueryKey(s->editor->keys, 'Q'), std::uint16_t{0x8001});
     QTest::keyRelease(s->view(), Qt::Key_Q);
     QTest::keyRelease(s->view(), Qt::Key_W);
 
     // Keypad keys reach the core as keypad keys.
     QTest::keyPress(s->view(), Qt::Key_4, Qt::KeypadModifier);
-    QCOMPARE(s->platform.AsyncKeyState(vk::kNumpad4), std::uint16_t{0x8001});
+    QCOMPARE(QueryKey(s->editor->keys, vk::kNumpad4), std::uint16_t{0x8001});
     QTest::keyRelease(s->view(), Qt::Key_4, Qt::KeypadModifier);
-    QCOMPARE(s->platform.AsyncKeyState(vk::kNumpad4), std::uint16_t{0});
+    QCOMPARE(QueryKey(s->editor->keys, vk::kNumpad4), std::uint16_t{0});
 
     // Losing the keyboard releases every key.
     QTest::keyPress(s->view(), Qt::Key_Right);
@@ -418,7 +418,7 @@ class EditorWindowTest : public QObject {
     s->Click(200, 300, Qt::RightButton);
     s->Frames(1);
     QCOMPARE(driver.ran(), 1);
-    QCOMPARE(s->platform.AsyncKeyState(vk::kRight), std::uint16_t{0});
+    QCOMPARE(QueryKey(s->editor->keys, vk::kRight), std::uint16_t{0});
     QTest::keyRelease(s->view(), Qt::Key_Right);
     // The offscreen platform may leave the closed menu as the active window
     // in a slow run; another window in between gives the keyboard back.

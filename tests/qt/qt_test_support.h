@@ -22,9 +22,9 @@
 
 #include "app/frame_loop.h"
 #include "core/editor.h"
-#include "data/data_fixtures.h"
 #include "editor_window.h"
 #include "qt_platform.h"
+#include "support/rom_fixture.h"
 
 namespace wellory::qt::testing {
 
@@ -86,8 +86,7 @@ struct Session {
 
 // A ROM 118 image written by code into a scratch directory.
 inline QString WriteFixtureRom(const QTemporaryDir& dir, const QString& name = "fixture.118") {
-  const std::vector<std::uint8_t> bytes =
-      wellory::testing::ImageFileBytes(wellory::testing::MakeFixtureImage());
+  const std::vector<std::uint8_t> bytes = wellory::testing::MakeRomBytes();
   const QString path = dir.filePath(name);
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return {};

@@ -13,6 +13,7 @@
 
 #include "core/command_list.h"
 #include "reliability/reliability_support.h"
+#include "support/rom_fixture.h"
 
 namespace wellory::testing {
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reliability/reliability_support.h"
+#include "support/rom_fixture.h"
 
 namespace wellory::testing {
 namespace {

@@ -18,6 +18,7 @@
 
 #include "data/safe_write.h"
 #include "reliability/reliability_support.h"
+#include "support/rom_fixture.h"
 
 namespace wellory::testing {
 namespace {

@@ -18,10 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// The shape of level 1, which the script opens.
+const int kShape = FixtureShapeOf(0);
 
 struct SpecialCase {
   const char* name;
-  std::vector<double> values;  // laid over shape 0's points, x then y, repeating
+  std::vector<double> values;  // laid over kShape's points, x then y, repeating
 };
 
 std::vector<SpecialCase> Cases() {
@@ -37,9 +39,9 @@ std::vector<SpecialCase> Cases() {
   };
 }
 
-// The script: load the TLD file first, open level 1 (shape 0), draw it every
-// way, save it, then walk its segments (segment editing lays out the current
-// segment's end point each frame, so it edits the shape).
+// The script: load the TLD file first, open level 1 (the shape that holds the
+// special values), draw it every way, save it, then walk its segments (segment editing lays out the
+// current segment's end point each frame, so it edits the shape).
 std::string Script(const fs::path& in, const fs::path& out, const fs::path& frame) {
   return "answer open " + Q(in) +
          "\ncommand LoadTld\nmouse lup 0 0\nframe 2\n"
@@ -73,8 +75,8 @@ TEST(SpecialDoubles, LoadDrawAndSaveBackUnchanged) {
     LevelData data = RomData();
     std::size_t k = 0;
     for (int p = 0; p < kPointCount; ++p) {
-      data.coords.shape_x[0][p] = c.values[k++ % c.values.size()];
-      data.coords.shape_y[0][p] = c.values[k++ % c.values.size()];
+      data.coords.shape_x[kShape][p] = c.values[k++ % c.values.size()];
+      data.coords.shape_y[kShape][p] = c.values[k++ % c.values.size()];
     }
     data = SavedForm(data);
     const std::vector<std::uint8_t> file = SerializeTldFile(data.coords, data.image.tables);
@@ -100,19 +102,19 @@ TEST(SpecialDoubles, LoadDrawAndSaveBackUnchanged) {
     ASSERT_TRUE(ParseLevelFile(ReadAll(out), reloaded, kind).ok());
     EXPECT_EQ(std::memcmp(&reloaded.coords, &data.coords, sizeof(ShapeCoords)), 0);
     for (int p = 0; p < kPointCount; ++p) {
-      const double x = data.coords.shape_x[0][p];
+      const double x = data.coords.shape_x[kShape][p];
       if (std::isnan(x) || x <= 0.0) {
-        EXPECT_EQ(reloaded.image.tables.x_bytes[0][p], 0) << "point " << p;
+        EXPECT_EQ(reloaded.image.tables.x_bytes[kShape][p], 0) << "point " << p;
       } else if (x >= 255.0) {
-        EXPECT_EQ(reloaded.image.tables.x_bytes[0][p], 255) << "point " << p;
+        EXPECT_EQ(reloaded.image.tables.x_bytes[kShape][p], 255) << "point " << p;
       }
     }
     // After the segment walk the bytes still follow the doubles.
     for (int p = 0; p < kPointCount; ++p) {
-      EXPECT_EQ(run.editor.tables().x_bytes[0][p],
-                CoordinateByte(run.editor.data.coords.shape_x[0][p]));
-      EXPECT_EQ(run.editor.tables().y_bytes[0][p],
-                CoordinateByte(run.editor.data.coords.shape_y[0][p]));
+      EXPECT_EQ(run.editor.tables().x_bytes[kShape][p],
+                CoordinateByte(run.editor.data.coords.shape_x[kShape][p]));
+      EXPECT_EQ(run.editor.tables().y_bytes[kShape][p],
+                CoordinateByte(run.editor.data.coords.shape_y[kShape][p]));
     }
   }
 }

@@ -19,6 +19,7 @@
 #include "data/derived_tables.h"
 #include "data/level_files.h"
 #include "platform/headless/replay.h"
+#include "support/rom_fixture.h"
 #include "support/script_words.h"
 #include "support/test_editor.h"
 #include "support/tool_runner.h"

@@ -20,6 +20,7 @@
 #include "app/frame_loop.h"
 #include "core/command_list.h"
 #include "reliability/reliability_support.h"
+#include "support/rom_fixture.h"
 
 namespace wellory::testing {
 namespace {

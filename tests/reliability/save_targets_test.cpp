@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "reliability/reliability_support.h"
+#include "support/rom_fixture.h"
 
 namespace wellory::testing {
 namespace {

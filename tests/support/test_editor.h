@@ -20,10 +20,6 @@ struct TestEditor {
   TestEditor();
 };
 
-// A ROM 118 image: the signature, a recognisable pattern outside the tables,
-// and sixteen distinct shapes (shape s is a 16-gon of radius 20 + 5 s around
-// (128, 128); shapes 3 and 9 are open). level_shape[i] = i.
-std::vector<std::uint8_t> MakeRomBytes();
 // A TLD file of the given coordinates and tables.
 std::vector<std::uint8_t> MakeTldBytes(const ShapeCoords& coords, const ShapeTables& tables);
 

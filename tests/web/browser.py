@@ -39,8 +39,8 @@ class IsolatedHandler(QuietHandler):
 class Site:
     """Serves a folder on 127.0.0.1 at a free port, in a thread."""
 
-    def __init__(self, folder, isolated=False):
-        handler = functools.partial(IsolatedHandler if isolated else QuietHandler, directory=folder)
+    def __init__(self, folder, isolated=False, handler=None):
+        handler = functools.partial(handler or (IsolatedHandler if isolated else QuietHandler), directory=folder)
         socketserver.TCPServer.allow_reuse_address = True
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)

@@ -8,7 +8,6 @@
 
 #include "core/editor.h"
 #include "core/frame_buffer.h"
-#include "data/data_fixtures.h"
 #include "data/level_files.h"
 #include "display/level_select.h"
 #include "display/shape_view.h"
@@ -16,6 +15,7 @@
 #include "platform/headless/frame_file.h"
 #include "platform/headless/headless_platform.h"
 #include "support/palette_png.h"
+#include "support/rom_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/tool_runner.h"
 

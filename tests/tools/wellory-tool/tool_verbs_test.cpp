@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "data/data_fixtures.h"
 #include "data/derived_tables.h"
 #include "data/level_files.h"
+#include "support/rom_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/tool_runner.h"
 

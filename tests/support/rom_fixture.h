@@ -1,4 +1,4 @@
-// Synthetic level files for the data tests, made by code.
+// The synthetic ROM 118 image every test layer loads, made by code.
 #pragma once
 
 #include <cmath>
@@ -10,9 +10,13 @@
 
 namespace wellory::testing {
 
-// A valid image: signature, a recognisable pattern outside the tables, shape s
-// a polygon of sixteen points around (128, 128) with radius 20 + 6 s, level L
-// using shape 15 - L, and some view parameters.
+// A valid image: the signature, a recognisable pattern outside the tables
+// (byte i is i * 7 + 3), and sixteen distinct shapes. Shape s is a polygon of
+// sixteen points around (128, 128) with radius 20 + 6 s, point p at p * 22.5
+// degrees, rounded to whole bytes; shapes 0, 3, 6, 9, 12 and 15 are open;
+// level_scale 10 + s, y_origin 120 + s, eye bytes 0x10 s (low) and FF for odd
+// s, else 00 (high). Level L uses shape 15 - L, so that no level's number is
+// its shape's. The derived tables keep the pattern: stale, as a save finds them.
 inline LevelImage MakeFixtureImage() {
   LevelImage image{};
   auto bytes = ImageBytes(image);
@@ -35,8 +39,14 @@ inline LevelImage MakeFixtureImage() {
   return image;
 }
 
-inline std::vector<std::uint8_t> ImageFileBytes(const LevelImage& image) {
-  return SerializeRomImage(image);
+// The shape the fixture gives a level: 15 - level.
+inline int FixtureShapeOf(int level) {
+  return MakeFixtureImage().tables.level_shape[level];
+}
+
+// The same image as the 2048 bytes of a ROM file.
+inline std::vector<std::uint8_t> MakeRomBytes() {
+  return SerializeRomImage(MakeFixtureImage());
 }
 
 }  // namespace wellory::testing
