@@ -8,14 +8,10 @@
 #include "display/display_fixtures.h"
 #include "edit/attract_controls.h"
 
-namespace wellory {
+namespace wellory::testing {
 namespace {
 
-using testing::At;
-using testing::Pixel;
-using testing::SetPixels;
-
-class AttractTest : public ::testing::Test, public testing::EditorFixture {
+class AttractTest : public ::testing::Test, public EditorFixture {
  protected:
   // Runs frames as the frame loop does: clear, then draw.
   void RunFrames(int n) {
@@ -173,4 +169,4 @@ TEST_F(AttractTest, LogoAboveTheCentreAndScaledWithTheWindow) {
 }
 
 }  // namespace
-}  // namespace wellory
+}  // namespace wellory::testing

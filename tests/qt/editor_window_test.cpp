@@ -139,24 +139,15 @@ class EditorWindowTest : public QObject {
   QTemporaryDir dir_;
 
   // A session with the fixture loaded from the command line path, the window
-  // at full size and the level select screen drawn.
-  std::unique_ptr<Session> LoadedSession() {
-    auto s = std::make_unique<Session>();
-    s->FullSize();
-    s->platform.OpenFile(WriteFixtureRom(dir_));
-    s->Frames(2);
+  // at full size and the level select screen drawn; level (1..16) opened
+  // when given.
+  std::unique_ptr<Session> LoadedSession(int level = 0) {
+    auto s = qt::testing::LoadedSession(WriteFixtureRom(dir_));
+    if (level > 0) s->OpenLevel(level);
     return s;
   }
 
   // Opens level n with a click on the level select screen.
-  static void OpenLevel(Session& s, int n) {
-    const QPoint p = Session::LevelCentre(n);
-    s.MoveTo(p.x(), p.y());
-    s.Frames(1);
-    s.Click(p.x(), p.y());
-    s.Frames(2);
-  }
-
  private slots:
   void startsAtTheScreensScaleAndCentred() {
     Session s;
@@ -284,7 +275,7 @@ class EditorWindowTest : public QObject {
     QVERIFY(BarAction(s, cmd::kSaveRom)->isEnabled());
     QVERIFY(!BarAction(s, cmd::kCopy)->isEnabled());
 
-    OpenLevel(s, 6);
+    s.OpenLevel(6);
     QCOMPARE(s.editor->mode, EditorMode::ShapeView);
     QCOMPARE(MenusMismatch(s), QString());
     QVERIFY(BarAction(s, cmd::kCopy)->isEnabled());
@@ -339,8 +330,7 @@ class EditorWindowTest : public QObject {
   }
 
   void keysReachTheCoreAsPressedOrHeld() {
-    auto s = LoadedSession();
-    OpenLevel(*s, 1);
+    auto s = LoadedSession(1);
     QCOMPARE(s->editor->mode, EditorMode::ShapeView);
     const int shape = CurrentShape(*s->editor);
     auto x0 = [&] { return s->editor->data.coords.shape_x[shape][0]; };
@@ -394,20 +384,16 @@ class EditorWindowTest : public QObject {
     // Losing the keyboard releases every key.
     QTest::keyPress(s->view(), Qt::Key_Right);
     QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(ActivateOther(other));
     QVERIFY(!s->platform.IsForeground());
-    s->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    QVERIFY(s->Activate());
     const double still = x0();
     s->Frames(2);
     QCOMPARE(x0(), still);
   }
 
   void keysHeldThroughAModalCountOnlyAfterRelease() {
-    auto s = LoadedSession();
-    OpenLevel(*s, 1);
+    auto s = LoadedSession(1);
     const int shape = CurrentShape(*s->editor);
     auto x0 = [&] { return s->editor->data.coords.shape_x[shape][0]; };
     // The arrow is down while the context menu opens and is closed with Esc:
@@ -423,11 +409,8 @@ class EditorWindowTest : public QObject {
     // The offscreen platform may leave the closed menu as the active window
     // in a slow run; another window in between gives the keyboard back.
     QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    s->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    QVERIFY(ActivateOther(other));
+    QVERIFY(s->Activate());
     QTRY_VERIFY(s->platform.IsForeground());
     // Released and pressed again, it moves the shape on every frame.
     const double before = x0();
@@ -438,13 +421,10 @@ class EditorWindowTest : public QObject {
   }
 
   void backgroundWindowIgnoresTheKeyboard() {
-    auto s = LoadedSession();
-    OpenLevel(*s, 2);
+    auto s = LoadedSession(2);
     const int shape = CurrentShape(*s->editor);
     QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(ActivateOther(other));
     // Keys typed elsewhere are not the editor's.
     const double before = s->editor->data.coords.shape_x[shape][0];
     QTest::keyPress(&other, Qt::Key_Right);
@@ -454,17 +434,12 @@ class EditorWindowTest : public QObject {
   }
 
   void angleStepDialogIsFilledAndConfirmed() {
-    auto s = LoadedSession();
-    OpenLevel(*s, 3);
+    auto s = LoadedSession(3);
     ModalDriver driver;
-    QString problems;
+    QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
-      auto* d = qobject_cast<QDialog*>(w);
-      if (!d) {
-        problems += "no dialog; ";
-        return;
-      }
-      if (d->windowTitle() != "Angle Step") problems += "caption " + d->windowTitle() + "; ";
+      auto* d = driver.Expect<QDialog>(w, "Angle Step");
+      if (!d) return;
       auto* edit = d->findChild<QLineEdit*>("control_1000");
       auto* label = d->findChild<QLabel*>("control_1002");
       auto* ok = d->findChild<QPushButton*>("control_1001");
@@ -488,22 +463,20 @@ class EditorWindowTest : public QObject {
       QTest::keyClick(edit, Qt::Key_Return);
     });
     BarAction(*s, cmd::kAngleStep)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
     QCOMPARE(s->editor->angle_step, 7.5);
   }
 
   void refusedNumberWarnsAndKeepsTheDialog() {
-    auto s = LoadedSession();
-    OpenLevel(*s, 3);
+    auto s = LoadedSession(3);
     ModalDriver driver;
-    QString problems;
+    QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
-      auto* d = qobject_cast<QDialog*>(w);
+      auto* d = driver.Expect<QDialog>(w, "Angle Step");
       auto* edit = d ? d->findChild<QLineEdit*>("control_1000") : nullptr;
       auto* ok = d ? d->findChild<QPushButton*>("control_1001") : nullptr;
       if (!edit || !ok) {
-        problems += "no dialog; ";
+        problems += "controls missing; ";
         if (d) d->done(0);
         return;
       }
@@ -513,32 +486,26 @@ class EditorWindowTest : public QObject {
       d->findChild<QPushButton*>("control_1003")->click();
     });
     driver.Next([&](QWidget* w) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      if (!box) {
-        problems += "no message box; ";
-        return;
-      }
+      auto* box = driver.Expect<QMessageBox>(w, "Wellory");
+      if (!box) return;
       if (box->text() != "Please enter a number") problems += "text " + box->text() + "; ";
-      if (box->windowTitle() != "Wellory") problems += "caption; ";
       if (box->icon() != QMessageBox::Warning) problems += "icon; ";
       box->button(QMessageBox::Ok)->click();
     });
     BarAction(*s, cmd::kAngleStep)->trigger();
-    QCOMPARE(driver.ran(), 2);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(2), QString());
     QCOMPARE(s->editor->angle_step, 15.0);
   }
 
   void scalePointsCheckBoxEnablesTheSecondField() {
-    auto s = LoadedSession();
-    OpenLevel(*s, 1);
+    auto s = LoadedSession(1);
     const int shape = CurrentShape(*s->editor);
     const double x = s->editor->data.coords.shape_x[shape][0];
     const double y = s->editor->data.coords.shape_y[shape][0];
     ModalDriver driver;
-    QString problems;
+    QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
-      auto* d = qobject_cast<QDialog*>(w);
+      auto* d = driver.Expect<QDialog>(w, "Scale Points");
       auto* ex = d ? d->findChild<QLineEdit*>("control_1000") : nullptr;
       auto* ey = d ? d->findChild<QLineEdit*>("control_1004") : nullptr;
       auto* box = d ? d->findChild<QCheckBox*>("control_1007") : nullptr;
@@ -557,8 +524,7 @@ class EditorWindowTest : public QObject {
       d->findChild<QPushButton*>("control_1001")->click();
     });
     BarAction(*s, cmd::kScalePoints)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
     QCOMPARE(s->editor->data.coords.shape_x[shape][0], (x - 128) * 2.0 + 128);
     QCOMPARE(s->editor->data.coords.shape_y[shape][0], (y - 128) * 0.5 + 128);
   }
@@ -566,14 +532,10 @@ class EditorWindowTest : public QObject {
   void aboutBoxShowsTheIconAndPicture() {
     Session s;
     ModalDriver driver;
-    QString problems;
+    QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
-      auto* d = qobject_cast<QDialog*>(w);
-      if (!d || d->windowTitle() != "About Wellory") {
-        problems += "no About box; ";
-        if (d) d->done(0);
-        return;
-      }
+      auto* d = driver.Expect<QDialog>(w, "About Wellory");
+      if (!d) return;
       int pictures = 0;
       for (QLabel* l : d->findChildren<QLabel*>())
         if (!l->pixmap().isNull()) ++pictures;
@@ -583,8 +545,7 @@ class EditorWindowTest : public QObject {
       d->findChild<QPushButton*>("control_1001")->click();
     });
     BarAction(s, cmd::kAbout)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
   }
 
   void refusedFileShowsTheWarning() {
@@ -620,14 +581,10 @@ class EditorWindowTest : public QObject {
     Session s;
     const QString rom = WriteFixtureRom(dir_, "picked.118");
     ModalDriver driver;
-    QString problems;
+    QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
-      auto* d = qobject_cast<QFileDialog*>(w);
-      if (!d) {
-        problems += "no file dialog; ";
-        return;
-      }
-      if (d->windowTitle() != "Load ROM 118 File") problems += "title " + d->windowTitle() + "; ";
+      auto* d = driver.Expect<QFileDialog>(w, "Load ROM 118 File");
+      if (!d) return;
       if (!d->nameFilters().join(";").contains("*.118")) problems += "filter; ";
       if (d->acceptMode() != QFileDialog::AcceptOpen) problems += "mode; ";
       auto* name = d->findChild<QLineEdit*>("fileNameEdit");
@@ -640,8 +597,7 @@ class EditorWindowTest : public QObject {
       QTest::keyClick(name, Qt::Key_Return);
     });
     BarAction(s, cmd::kLoadRom)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
     QCOMPARE(s.editor->mode, EditorMode::LevelSelect);
     QVERIFY(BarAction(s, cmd::kSaveRom)->isEnabled());
   }
@@ -728,8 +684,7 @@ class EditorWindowTest : public QObject {
   }
 
   void contextMenuOpensAtTheMouseAndRunsTheChoice() {
-    auto s = LoadedSession();
-    OpenLevel(*s, 1);
+    auto s = LoadedSession(1);
     ModalDriver driver;
     QPoint shown_at;
     driver.Next(

@@ -51,9 +51,9 @@ class FileDialogTest : public QObject {
     Session s;
     const QString rom = WriteFixtureRom(dir_, "picked");
     ModalDriver driver;
-    QString problems;
+    QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
-      auto* d = qobject_cast<QFileDialog*>(w);
+      auto* d = driver.Expect<QFileDialog>(w);
       if (!d) return;
       d->selectNameFilter(QString::fromUtf8(kAllFilesFilterText));
       d->selectFile(rom);
@@ -75,8 +75,7 @@ class FileDialogTest : public QObject {
       open->click();
     });
     Trigger(s, cmd::kLoadRom);
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
     QCOMPARE(s.editor->mode, EditorMode::LevelSelect);
     QCOMPARE(s.editor->file_name, std::string("picked"));
   }

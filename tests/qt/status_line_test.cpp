@@ -80,8 +80,7 @@ class StatusLineTest : public QObject {
     // Load, let go of the button, hover level 6 and click it.
     QVERIFY(PickThroughTheMenu(s, cmd::kLoadRom, rom));
     // The window has the keyboard back once the dialog is gone.
-    s.window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s.window()));
+    QVERIFY(s.Activate());
     const QPoint c = Session::LevelCentre(6);
     QTest::mouseRelease(s.view(), Qt::LeftButton, Qt::NoModifier, c);
     s.MoveTo(c.x(), c.y());
@@ -111,8 +110,7 @@ class StatusLineTest : public QObject {
     QCOMPARE(name.size(), 51);
     const QString rom = WriteFixtureRom(dir_, name);
     QVERIFY(PickThroughTheMenu(s, cmd::kLoadRom, rom));
-    s.window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s.window()));
+    QVERIFY(s.Activate());
     const QPoint six = Session::LevelCentre(6), two = Session::LevelCentre(2);
     QTest::mouseRelease(s.view(), Qt::LeftButton, Qt::NoModifier, six);
     std::string steps =
@@ -165,11 +163,7 @@ class StatusLineTest : public QObject {
     s.FullSize();
     StatusLine* line = s.window()->status_line();
     s.platform.OpenFile(WriteFixtureRom(dir_, "first.118"));
-    const QPoint six = Session::LevelCentre(6);
-    s.MoveTo(six.x(), six.y());
-    s.Frames(1);
-    s.Click(six.x(), six.y());
-    s.Frames(2);
+    s.OpenLevel(6);
     const QString values = line->shown().section('\n', 0, 0);
     QVERIFY(line->shown().contains("\nfirst.118 | "));
 
@@ -194,8 +188,7 @@ class StatusLineTest : public QObject {
 
     // W held for a frame lowers the shape: y_origin one up.
     const int y = s.editor->tables().y_origin[s.editor->tables().level_shape[5]];
-    s.window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s.window()));
+    QVERIFY(s.Activate());
     QTest::keyPress(s.view(), Qt::Key_W);
     s.Frames(1);
     QTest::keyRelease(s.view(), Qt::Key_W);
@@ -217,11 +210,7 @@ class StatusLineTest : public QObject {
     Session s;
     s.FullSize();
     s.platform.OpenFile(WriteFixtureRom(dir_, "narrow.118"));
-    const QPoint c = Session::LevelCentre(6);
-    s.MoveTo(c.x(), c.y());
-    s.Frames(1);
-    s.Click(c.x(), c.y());
-    s.Frames(2);
+    s.OpenLevel(6);
     StatusLine* line = s.window()->status_line();
     // The whole text is wider than the frame: the keys give way first.
     QVERIFY(line->shown() != line->text());
