@@ -3,6 +3,8 @@
 #include <cmath>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "json_text_check.h"
 #include "platform/headless/json_numbers.h"
 

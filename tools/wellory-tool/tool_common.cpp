@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "data/display_text.h"
 #include "data/file_names.h"
 #include "data/safe_write.h"

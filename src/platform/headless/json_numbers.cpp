@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace wellory {
 
 nlohmann::json DoubleToJson(double v, bool keep_nan_sign) {

@@ -2,7 +2,7 @@
 // and the values JSON numbers cannot hold as the strings "nan", "inf", "-inf".
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace wellory {
 
