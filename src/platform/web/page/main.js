@@ -213,7 +213,10 @@ function onAnimationFrame(time) {
     if (!ran) return;
     stillFrames = presented ? 0 : stillFrames + 1;
     stats.frames++;
-    if (stats.frames === 1) stats.firstFrameAt = performance.now();
+    if (stats.frames === 1) {
+      stats.firstFrameAt = performance.now();
+      keepForOffline();
+    }
     if (stats.frameMs.length < 10000) stats.frameMs.push(performance.now() - started);
   });
 }
@@ -551,11 +554,16 @@ createWellory({ page, locateFile: (name) => name }).then((instance) => {
   canvas.focus({ preventScroll: true });
   if (new URLSearchParams(window.location.search).has('demo')) callCore('wellory_open_demo', [], []);
   requestAnimationFrame(onAnimationFrame);
-  keepForOffline();
 }, (error) => console.error(error));
 
-// The page's files stay cached for use offline and as an installed app.
+// The page's files stay cached for use offline and as an installed app. Done
+// once the first frame is shown: the app's icons and the cache's copies of
+// the files would share the link with the first visit's download.
 function keepForOffline() {
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'wellory.webmanifest';
+  document.head.append(manifest);
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
   navigator.serviceWorker.register('service-worker.js').catch((error) => {
     console.warn('Wellory will not work offline: ' + error);
