@@ -63,7 +63,8 @@ void FrameToRgba(const FrameBuffer& frame, PixelRect rect, int stride, std::uint
   }
 }
 
-PixelRect ChangedRect(const std::uint8_t* before, const std::uint8_t* after, int width, int height) {
+PixelRect ChangedRect(const std::uint8_t* before, const std::uint8_t* after, int width,
+                      int height) {
   const PixelRect area = ClippedToFrame({0, 0, width, height});
   int x0 = area.width, x1 = 0, y0 = -1, y1 = -1;
   for (int y = 0; y < area.height; ++y) {

@@ -270,8 +270,10 @@ void WebPlatform::PresentFrame(const FrameBuffer& frame) {
   }
   if (same_size) {
     for (int y = changed.y; y < changed.y + changed.height; ++y) {
-      const std::size_t at = static_cast<std::size_t>(y) * kFrameWidth + static_cast<std::size_t>(changed.x);
-      std::memcpy(shown_pixels_.data() + at, frame.pixels.data() + at, static_cast<std::size_t>(changed.width));
+      const std::size_t at =
+          static_cast<std::size_t>(y) * kFrameWidth + static_cast<std::size_t>(changed.x);
+      std::memcpy(shown_pixels_.data() + at, frame.pixels.data() + at,
+                  static_cast<std::size_t>(changed.width));
     }
   } else {
     shown_pixels_.assign(frame.pixels.begin(), frame.pixels.end());

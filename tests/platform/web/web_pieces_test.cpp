@@ -296,14 +296,27 @@ TEST(WebPicture, TheChangedRectangleHoldsEveryChangedPixelAndNoMore) {
   const std::vector<Case> cases = {
       {"nothing", {}, kFrameWidth, kFrameHeight, {}},
       {"one pixel", {{37, 5}}, kFrameWidth, kFrameHeight, {37, 5, 1, 1}},
-      {"the corners", {{0, 0}, {kFrameWidth - 1, kFrameHeight - 1}}, kFrameWidth, kFrameHeight,
+      {"the corners",
+       {{0, 0}, {kFrameWidth - 1, kFrameHeight - 1}},
+       kFrameWidth,
+       kFrameHeight,
        {0, 0, kFrameWidth, kFrameHeight}},
-      {"a word's edges", {{7, 3}, {8, 3}, {15, 9}, {16, 2}}, kFrameWidth, kFrameHeight, {7, 2, 10, 8}},
-      {"the right end found on a later row", {{100, 1}, {3, 4}, {101, 4}, {50, 7}}, kFrameWidth,
-       kFrameHeight, {3, 1, 99, 7}},
+      {"a word's edges",
+       {{7, 3}, {8, 3}, {15, 9}, {16, 2}},
+       kFrameWidth,
+       kFrameHeight,
+       {7, 2, 10, 8}},
+      {"the right end found on a later row",
+       {{100, 1}, {3, 4}, {101, 4}, {50, 7}},
+       kFrameWidth,
+       kFrameHeight,
+       {3, 1, 99, 7}},
       {"outside the shown part", {{300, 10}, {10, 400}}, 200, 300, {}},
       {"clipped to the shown part", {{199, 299}, {200, 10}}, 200, 300, {199, 299, 1, 1}},
-      {"asked for more than the frame", {{kFrameWidth - 1, 0}}, kFrameWidth + 9, kFrameHeight + 9,
+      {"asked for more than the frame",
+       {{kFrameWidth - 1, 0}},
+       kFrameWidth + 9,
+       kFrameHeight + 9,
        {kFrameWidth - 1, 0, 1, 1}},
       {"nothing asked", {{0, 0}}, 0, -4, {}},
   };
@@ -326,12 +339,14 @@ TEST(WebPicture, APartDrawnOverTheLastFrameGivesTheNewFrame) {
   SetPaletteEntry(first, 2, 1, 2, 3);
   SetPaletteEntry(second, 2, 1, 2, 3);
   for (std::size_t i = 0; i < first.pixels.size(); i += 7) first.pixels[i] = second.pixels[i] = 1;
-  for (int y = 20; y < 40; ++y) second.pixels[static_cast<std::size_t>(y) * kFrameWidth + 3 * y] = 2;
+  for (int y = 20; y < 40; ++y)
+    second.pixels[static_cast<std::size_t>(y) * kFrameWidth + 3 * y] = 2;
   const int width = 300, height = 200;
   std::vector<std::uint32_t> drawn(static_cast<std::size_t>(width) * height, 0);
   FrameToRgba(first, width, height, drawn.data());
   const PixelRect part = ChangedRect(first.pixels.data(), second.pixels.data(), width, height);
-  EXPECT_EQ(std::vector<int>({part.x, part.y, part.width, part.height}), std::vector<int>({60, 20, 58, 20}));
+  EXPECT_EQ(std::vector<int>({part.x, part.y, part.width, part.height}),
+            std::vector<int>({60, 20, 58, 20}));
   FrameToRgba(second, part, width, drawn.data());
   std::vector<std::uint32_t> whole(drawn.size(), 0);
   FrameToRgba(second, width, height, whole.data());
