@@ -46,6 +46,42 @@ image.src = dataUrl;
 """
 
 
+# A screenshot of the page (device pixels) against the canvas's own backing
+# store, over the frame's picture in it: the screen shows every backing pixel
+# as one device pixel, at the canvas's place rounded to the device pixel
+# grid, give or take one.
+SCREEN_SHOWS_BACKING_JS = """
+const [dataUrl, x0, y0, box, done] = arguments;
+const image = new Image();
+image.onload = () => {
+  const c = document.createElement('canvas');
+  c.width = image.width;
+  c.height = image.height;
+  const g = c.getContext('2d');
+  g.drawImage(image, 0, 0);
+  const shot = g.getImageData(0, 0, image.width, image.height).data;
+  const screen = document.getElementById('screen');
+  const w = screen.width;
+  const backing = screen.getContext('2d').getImageData(0, 0, w, screen.height).data;
+  let best = null;
+  for (let dy = -1; dy <= 1; dy++) {
+    for (let dx = -1; dx <= 1; dx++) {
+      let differ = 0;
+      for (let y = box[1]; y < box[3]; y++) {
+        for (let x = box[0]; x < box[2]; x++) {
+          const i = (y * w + x) * 4, j = ((y0 + dy + y) * image.width + x0 + dx + x) * 4;
+          if (backing[i] !== shot[j] || backing[i + 1] !== shot[j + 1] || backing[i + 2] !== shot[j + 2]) differ++;
+        }
+      }
+      if (!best || differ < best.differ) best = {differ, dx, dy};
+    }
+  }
+  done(best);
+};
+image.src = dataUrl;
+"""
+
+
 class LayoutTest(PageHelpers):
 
     def screen(self, width, height, ratio=1):
@@ -92,6 +128,28 @@ class LayoutTest(PageHelpers):
         result = self.compare_blocks(scratch_path("level6.png"), 1)
         self.assertEqual((result["differ"], result["border"]), (0, 0), result)
         self.assertGreaterEqual((result["width"], result["height"]), (520, 650))
+
+    def test_on_the_screen_every_frame_pixel_is_the_same_square_at_any_ratio(self):
+        # At 2.625 the canvas's top (22 CSS pixels) and its width fall between
+        # device pixels, where the browser would resample the picture.
+        for ratio in (1.5, 2, 2.625, 3):
+            with self.subTest(ratio=ratio):
+                self.screen(900, 1000, ratio)
+                self.open_page("?demo")
+                self.open_level(6)
+                # The focus ring lies over the picture's edge.
+                self.d.execute_script("document.getElementById('screen').blur()")
+                self.let_frames_pass()
+                layout = self.d.execute_script("return window.welloryStats.layout")
+                top_left = self.d.execute_script(
+                    "const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top]")
+                shot = self.d.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"]
+                k = layout["k"]
+                box = [layout["left"], layout["top"], layout["left"] + 520 * k, layout["top"] + 650 * k]
+                result = self.d.execute_async_script(
+                    SCREEN_SHOWS_BACKING_JS, "data:image/png;base64," + shot,
+                    round(top_left[0] * ratio), round(top_left[1] * ratio), box)
+                self.assertEqual(result["differ"], 0, (ratio, layout, top_left, result))
 
     def test_a_new_ratio_without_a_resize_gets_a_new_backing_store(self):
         tool("render", "demo.118", "--level", "6", "--out", "level6.png")
