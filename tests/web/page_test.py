@@ -257,8 +257,9 @@ class PageHelpers(unittest.TestCase):
             By.CSS_SELECTOR, 'dialog.template[open][data-dialog="%d"]' % number), what="dialog %d" % number)[0]
 
     def status_line(self):
-        """The whole status line (its tool tip; the two lines show it fitted)."""
-        return self.d.find_element(By.ID, "status").get_attribute("title")
+        """The whole status line (its tool tip, where the two lines show it
+        fitted; a page of one line has none)."""
+        return self.d.execute_script("const s = document.getElementById('status'); return s.title || s.textContent")
 
     def leaving_is_questioned(self):
         return self.d.execute_script(
