@@ -367,6 +367,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InputBytes in{data, size};
   FuzzPlatform platform(in, files);
   Editor editor(platform);
+  editor.exact_keys = true;  // the input presses and releases keys as a script does
   editor.save_fault_hook = [&platform](WriteStep step) { return platform.AllowWriteStep(step); };
   StartEditor(editor);
   g_step = "start";
@@ -395,7 +396,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case kOpHoldKey: {
         const int key = kKeys[in.Next() % std::size(kKeys)];
-        platform.KeyDown(key);
+        PressKey(editor.keys, key);
         held.insert(key);
         frame(polled);
         g_step = "hold key " + std::to_string(key) + " and a frame";
@@ -403,7 +404,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case kOpReleaseKey: {
         const int key = kKeys[in.Next() % std::size(kKeys)];
-        platform.KeyUp(key);
+        ReleaseKey(editor.keys, key);
         held.erase(key);
         g_step = "release key " + std::to_string(key);
         break;
@@ -411,18 +412,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case kOpPressKey: {
         const int key = kKeys[in.Next() % std::size(kKeys)];
         const int other = kKeys[in.Next() % std::size(kKeys)];
-        platform.KeyDown(key);
-        if (op & 0x80) platform.KeyDown(other);
+        PressKey(editor.keys, key);
+        if (op & 0x80) PressKey(editor.keys, other);
         frame(polled);
-        if (!held.count(key)) platform.KeyUp(key);
-        if ((op & 0x80) && !held.count(other)) platform.KeyUp(other);
+        if (!held.count(key)) ReleaseKey(editor.keys, key);
+        if ((op & 0x80) && !held.count(other)) ReleaseKey(editor.keys, other);
         g_step = "press key " + std::to_string(key) +
                  ((op & 0x80) ? " with " + std::to_string(other) : std::string()) + " for a frame";
         break;
       }
       case kOpTapKey: {
         const int key = kKeys[in.Next() % std::size(kKeys)];
-        platform.KeyTap(key);
+        TapKey(editor.keys, key);
         frame(polled);
         g_step = "tap key " + std::to_string(key) + " and a frame";
         break;
@@ -514,7 +515,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       default:
-        for (int key : held) platform.KeyUp(key);
+        for (int key : held) ReleaseKey(editor.keys, key);
         held.clear();
         frame(polled);
         g_step = "release all keys and a frame";

@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/status_text.h"
+#include "core/modal_calls.h"
 #include "data/derived_tables.h"
 #include "data/display_text.h"
 #include "data/file_names.h"
@@ -72,7 +73,7 @@ void Refuse(Editor& editor, const std::string& path, const std::string& warning,
   editor.notice = {FileNotice::Kind::Failed, BaseName(path), reason, editor.platform.TimeMs()};
   const std::string why = NoticeText(editor.notice);
   editor.platform.ReportProblem(terminal_text.empty() ? why : terminal_text);
-  Warn(editor.platform, warning + "\n" + why);
+  Warn(editor, warning + "\n" + why);
 }
 
 // The working data now match the file at path (and its member, for an
@@ -134,7 +135,7 @@ bool TakeRom(Editor& editor, const std::string& path, const std::vector<std::uin
     choice.text =
         BaseName(path) + " holds ROM 118 in several members. Which one do you want to edit?";
     choice.items = candidates;
-    const std::optional<std::size_t> chosen = editor.platform.ChooseFromList(choice);
+    const std::optional<std::size_t> chosen = ChooseFromList(editor, choice);
     if (!chosen || *chosen >= candidates.size()) return false;
     lookup.member = candidates[*chosen];
     result = ParseRomContainer(bytes, lookup, editor.data.image, source);
@@ -160,7 +161,7 @@ bool Take(Editor& editor, const std::string& path, FileKind kind,
 // The dialog, opened in the folder of the last file.
 std::optional<std::string> AskForFile(Editor& editor, FileDialogRequest request) {
   request.folder = editor.file_folder;
-  return editor.platform.ShowFileDialog(request);
+  return ShowFileDialog(editor, request);
 }
 
 void Load(Editor& editor, FileKind kind) {
@@ -210,7 +211,7 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
     SweepSaveFolder(editor, *path);
     saved = SafeWriteFile(PathFromUtf8(*path), bytes, failure, editor.save_fault_hook);
   }
-  if (saved && !editor.platform.DeliverSavedFile(*path, failure.text)) {
+  if (saved && !DeliverSavedFile(editor, *path, failure.text)) {
     failure.reason = failure.text;
     saved = false;
   }

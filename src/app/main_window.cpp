@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/modal_calls.h"
+
 namespace wellory {
 
 void HandleMouseMessage(Editor& editor, MouseMessage message, int x, int y, unsigned wparam) {
@@ -144,7 +146,7 @@ void FitPictureToArea(Editor& editor, ClientSize area) {
 }
 
 void ConfirmExit(Editor& editor) {
-  if (Ask(editor.platform, "Exit Wellory?", BoxButtons::OkCancel) == BoxAnswer::Ok) {
+  if (Ask(editor, "Exit Wellory?", BoxButtons::OkCancel) == BoxAnswer::Ok) {
     editor.window_destroyed = true;
     editor.platform.DestroyMainWindow();
   }

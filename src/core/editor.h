@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/frame_buffer.h"
+#include "core/key_table.h"
 #include "core/menu_model.h"
 #include "core/platform.h"
 #include "data/level_image.h"
@@ -89,6 +90,13 @@ struct Editor {
   ShapeSnapshot clipboard;
   bool clipboard_full = false;
   ShapeSnapshot undo_snapshot;
+
+  // The keyboard as the front end's key events left it; the controls poll it
+  // (core/keys.h). A key down when a modal call ends counts as up until it
+  // is released, unless the keys are exact: a script (the headless replay)
+  // presses and releases every key itself, and its keys stay as it left them.
+  KeyTable keys;
+  bool exact_keys = false;
 
   // Mouse state and window.
   int mouse_x = 0;

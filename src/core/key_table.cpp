@@ -27,6 +27,11 @@ void ReleaseKey(KeyTable& table, int virtual_key) {
   key->masked = false;
 }
 
+void TapKey(KeyTable& table, int virtual_key) {
+  PressKey(table, virtual_key);
+  ReleaseKey(table, virtual_key);
+}
+
 void ReleaseAllKeys(KeyTable& table) {
   for (KeyTable::Key& key : table.keys) {
     key.down = false;

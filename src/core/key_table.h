@@ -1,9 +1,8 @@
-// The keyboard as the core polls it. Every front end feeds the key events it
-// receives into one table, and the core queries it with GetAsyncKeyState's
-// contract. Two rules make a press count once: auto-repeat never makes a new
-// press, and a key that is down when a modal loop (menu, dialog, message box,
-// file dialog) ends counts as up until it is released, so a menu's letter
-// never reaches the shape.
+// The keyboard as the core polls it. The editor owns one table (Editor::keys);
+// every front end feeds the key events it receives into it, and the core
+// queries it with GetAsyncKeyState's contract. Two rules make a press count once: auto-repeat never
+// makes a new press, and a key that is down when a modal loop (menu, dialog, message box, file
+// dialog) ends counts as up until it is released, so a menu's letter never reaches the shape.
 #pragma once
 
 #include <array>
@@ -28,6 +27,8 @@ struct KeyTable {
 // second press of a key already down is no new press either.
 void PressKey(KeyTable& table, int virtual_key, bool auto_repeat = false);
 void ReleaseKey(KeyTable& table, int virtual_key);
+// Down and up again before the next query, which then gives 0x0001.
+void TapKey(KeyTable& table, int virtual_key);
 // The window lost the keyboard: no release will reach it, so every key is up.
 // A press not yet queried stays a past press (0x0001).
 void ReleaseAllKeys(KeyTable& table);

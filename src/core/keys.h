@@ -1,4 +1,5 @@
-// Key names and the two keyboard tests every per-frame control uses.
+// Key names, the two keyboard tests every per-frame control uses, and the
+// end of a modal loop as a key event.
 #pragma once
 
 #include "core/editor.h"
@@ -33,6 +34,14 @@ inline constexpr int kF2 = 0x71;
 // held: the key is down now (bit 0x8000).
 bool IsHeld(Editor& editor, int virtual_key);
 // pressed: exactly 0x8001, down now and pressed since the previous query.
+// Both queries read the editor's key table and clear the key's press.
 bool IsPressed(Editor& editor, int virtual_key);
+
+// A modal loop has ended (a menu, a dialog, a box): the keys still down
+// count as up until released, so that a key meant for the modal window
+// never acts on the shape. Nothing changes when the keys are exact. The core
+// calls it after each of its modal calls (core/modal_calls.h); a front end
+// calls it when a modal loop of its own ends (a menu of the menu bar).
+void KeysAfterModal(Editor& editor);
 
 }  // namespace wellory

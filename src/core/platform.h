@@ -1,6 +1,8 @@
 // What the core asks of a front end. One small interface, implemented by the
-// headless (scripted), Qt and Win32 front ends. The core calls it; it never
-// calls back into the core except through the dialog handler it is given.
+// headless (scripted), Qt, Win32 and web front ends. The core calls it; it
+// never calls back into the core except through the dialog handler it is
+// given. Keys are not asked for: the front end feeds its key events into the
+// editor's key table (Editor::keys).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 
 namespace wellory {
 
+struct Editor;
 struct FrameBuffer;
 
 enum class BoxIcon { Warning, Question };
@@ -114,15 +117,13 @@ class DialogView {
   virtual void EndDialog(int result) = 0;
 };
 
-// A warning, or a question and its answer, over whatever owner shows it:
-// the Platform (the main window) or a DialogView (the dialog).
-template <typename Owner>
-void Warn(Owner& owner, std::string text) {
-  owner.ShowMessageBox(WarningBox(std::move(text)));
+// A warning, or a question and its answer, over the dialog; the ones over
+// the main window take the editor (core/modal_calls.h).
+inline void Warn(DialogView& view, std::string text) {
+  view.ShowMessageBox(WarningBox(std::move(text)));
 }
-template <typename Owner>
-BoxAnswer Ask(Owner& owner, std::string text, BoxButtons buttons) {
-  return owner.ShowMessageBox(QuestionBox(std::move(text), buttons));
+inline BoxAnswer Ask(DialogView& view, std::string text, BoxButtons buttons) {
+  return view.ShowMessageBox(QuestionBox(std::move(text), buttons));
 }
 
 // The core's procedure for one dialog: (view, event, control id, notification
@@ -141,9 +142,6 @@ class Platform {
   // The screen the main window opens on (GetSystemMetrics SM_CXSCREEN/CYSCREEN).
   virtual ScreenSize Screen() = 0;
 
-  // Keyboard, with GetAsyncKeyState's contract: bit 0x8000 while the key is
-  // down, bit 0x0001 when it was pressed since the previous query of it.
-  virtual std::uint16_t AsyncKeyState(int virtual_key) = 0;
   // Whether the main window is the foreground window.
   virtual bool IsForeground() = 0;
 
@@ -159,19 +157,28 @@ class Platform {
 
   // The menu model changed; re-render what is shown.
   virtual void MenusChanged() = 0;
-  // Track the context menu at a point in client coordinates; returns the
-  // chosen command, if any. The core runs it after the frame's controls.
-  virtual std::optional<int> TrackContextMenu(int client_x, int client_y) = 0;
 
-  // Modal interaction.
+  // Destroy the main window; the front end then ends its loop.
+  virtual void DestroyMainWindow() = 0;
+
+  // The reason behind a warning the user was shown (why a save failed), for
+  // standard error. Front ends with a better place may show it there too.
+  virtual void ReportProblem(const std::string& text) {
+    std::fprintf(stderr, "wellory: %s\n", text.c_str());
+  }
+
+ protected:
+  // Modal interaction. The core reaches these only through its modal calls
+  // (core/modal_calls.h), which mask the keys held through them.
+
+  // Track the context menu at a point in client coordinates; returns the
+  // chosen command, if any.
+  virtual std::optional<int> TrackContextMenu(int client_x, int client_y) = 0;
   virtual BoxAnswer ShowMessageBox(const MessageBoxRequest& request) = 0;
   virtual std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) = 0;
   virtual void RunDialog(const DialogTemplate& dialog, const DialogHandler& handler) = 0;
   // The index of the item chosen, or nothing when the dialog was cancelled.
   virtual std::optional<std::size_t> ChooseFromList(const ListChoiceRequest& request) = 0;
-
-  // Destroy the main window; the front end then ends its loop.
-  virtual void DestroyMainWindow() = 0;
 
   // A save has written the file at path. A front end that writes saves to a
   // staging place hands the file on to its real place here (the web page:
@@ -181,11 +188,15 @@ class Platform {
     return true;
   }
 
-  // The reason behind a warning the user was shown (why a save failed), for
-  // standard error. Front ends with a better place may show it there too.
-  virtual void ReportProblem(const std::string& text) {
-    std::fprintf(stderr, "wellory: %s\n", text.c_str());
-  }
+ private:
+  friend std::optional<int> TrackContextMenu(Editor& editor, int client_x, int client_y);
+  friend BoxAnswer ShowMessageBox(Editor& editor, const MessageBoxRequest& request);
+  friend std::optional<std::string> ShowFileDialog(Editor& editor,
+                                                   const FileDialogRequest& request);
+  friend void RunDialog(Editor& editor, const DialogTemplate& dialog, const DialogHandler& handler);
+  friend std::optional<std::size_t> ChooseFromList(Editor& editor,
+                                                   const ListChoiceRequest& request);
+  friend bool DeliverSavedFile(Editor& editor, const std::string& path, std::string& error_text);
 };
 
 }  // namespace wellory

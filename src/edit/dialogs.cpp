@@ -1,5 +1,6 @@
 #include "edit/dialogs.h"
 
+#include "core/modal_calls.h"
 #include "dialog_resources.h"
 #include "edit/number_text.h"
 #include "edit/transforms.h"
@@ -12,11 +13,10 @@ constexpr int kTextBuffer = 32;  // 31 characters and the terminator
 
 void Run(Editor& editor, int dialog,
          bool (*procedure)(Editor&, DialogView&, DialogEvent, int, int)) {
-  editor.platform.RunDialog(
-      DialogResource(dialog),
-      [&editor, procedure](DialogView& view, DialogEvent event, int id, int code) {
-        return procedure(editor, view, event, id, code);
-      });
+  RunDialog(editor, DialogResource(dialog),
+            [&editor, procedure](DialogView& view, DialogEvent event, int id, int code) {
+              return procedure(editor, view, event, id, code);
+            });
 }
 
 }  // namespace

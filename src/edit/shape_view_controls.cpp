@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/keys.h"
+#include "core/modal_calls.h"
 #include "display/shape_view.h"
 #include "edit/kaleidoscope.h"
 #include "edit/modes.h"
@@ -71,7 +72,7 @@ void PollCommonControls(Editor& editor, int shape) {
   // The Apps key is not polled when the right button already asks.
   if ((editor.mouse_buttons & kMkRButton) != 0 || IsHeld(editor, vk::kApps)) {
     editor.mouse_buttons = 0;
-    editor.pending_command = editor.platform.TrackContextMenu(editor.mouse_x, editor.mouse_y);
+    editor.pending_command = TrackContextMenu(editor, editor.mouse_x, editor.mouse_y);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/command_list.h"
+#include "core/modal_calls.h"
 #include "edit/modes.h"
 
 namespace wellory {
@@ -56,7 +57,7 @@ void PasteShape(Editor& editor) {
 }
 
 void UndoShapeEdits(Editor& editor) {
-  if (Ask(editor.platform, "Undo all changes?", BoxButtons::YesNo) != BoxAnswer::Yes) return;
+  if (Ask(editor, "Undo all changes?", BoxButtons::YesNo) != BoxAnswer::Yes) return;
   RestoreSnapshot(editor, editor.undo_snapshot);
   if (editor.mode == EditorMode::SegmentEdit) EnterShapeView(editor);
 }

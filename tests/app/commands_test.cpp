@@ -83,7 +83,7 @@ TEST(Commands, ContextMenuCommandsArriveOnlyWhereTheMenuOpens) {
   Editor& e = t.editor;
   // Paste grayed in both menus before the first copy.
   EXPECT_FALSE(IsCommandReachable(e, cmd::kPaste));
-  t.editor.popup_menu.items[0].submenu.items[3].grayed = false;  // the context menu's Paste
+  FindMenuItem(t.editor.popup_menu, cmd::kPaste)->grayed = false;  // in the context menu only
   EXPECT_TRUE(IsCommandReachable(e, cmd::kPaste));
   EnterLevelSelect(e);
   EXPECT_FALSE(IsCommandReachable(e, cmd::kPaste));

@@ -1,3 +1,4 @@
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,34 @@ void Collect(const Menu& menu, std::vector<int>& out) {
   }
 }
 
+// The shape commands both menus list in the same order: the Tools menu
+// after Open and Closed, and the context menu's end. -1: a separator.
+const std::vector<int> kShapeCommands = {cmd::kFlipVertically,
+                                         cmd::kFlipHorizontally,
+                                         cmd::kCentre,
+                                         cmd::kRotate22,
+                                         cmd::kRotate45,
+                                         cmd::kRotate90,
+                                         cmd::kRotate180,
+                                         cmd::kRotate270,
+                                         cmd::kScalePoints,
+                                         cmd::kScaleLevel,
+                                         cmd::kReverse,
+                                         cmd::kOneAxisRotate,
+                                         cmd::kTwoAxisRotate,
+                                         -1,
+                                         cmd::kOneAxisMirror,
+                                         cmd::kTwoAxisMirror,
+                                         -1,
+                                         cmd::kAngleStep,
+                                         cmd::kBend};
+
+std::vector<int> Joined(std::initializer_list<std::vector<int>> parts) {
+  std::vector<int> out;
+  for (const std::vector<int>& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
 TEST(MenuResources, MainMenuHasItsItemsInOrder) {
   const Menu menu = MakeMainMenu();
   ASSERT_EQ(GetMenuItemCount(menu), 5);
@@ -30,57 +59,16 @@ TEST(MenuResources, MainMenuHasItsItemsInOrder) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(menu.items[static_cast<std::size_t>(i)].text, tops[i]);
   std::vector<int> order;
   Collect(menu, order);
-  const std::vector<int> expected = {cmd::kLoadRom,
-                                     cmd::kLoadTld,
-                                     -1,
-                                     cmd::kSaveRom,
-                                     cmd::kSaveTld,
-                                     -1,
-                                     cmd::kExit,  // File
-                                     cmd::kSelectLevel,
-                                     -1,
-                                     cmd::kUndo,
-                                     -1,
-                                     cmd::kCopy,
-                                     cmd::kPaste,
-                                     -1,
-                                     cmd::kEditLevel,
-                                     cmd::kNewLevel,
-                                     -1,  // Edit
-                                     cmd::kOpen,
-                                     cmd::kClosed,  //
-                                     cmd::kFlipVertically,
-                                     cmd::kFlipHorizontally,
-                                     cmd::kCentre,
-                                     cmd::kRotate22,
-                                     cmd::kRotate45,
-                                     cmd::kRotate90,
-                                     cmd::kRotate180,
-                                     cmd::kRotate270,
-                                     cmd::kScalePoints,
-                                     cmd::kScaleLevel,  // Tools
-                                     cmd::kReverse,
-                                     cmd::kOneAxisRotate,
-                                     cmd::kTwoAxisRotate,
-                                     -1,
-                                     cmd::kOneAxisMirror,
-                                     cmd::kTwoAxisMirror,
-                                     -1,
-                                     cmd::kAngleStep,
-                                     cmd::kBend,  //
-                                     cmd::kView3d,
-                                     cmd::kView2d,
-                                     -1,
-                                     cmd::kRomValues,
-                                     cmd::kAccurateValues,
-                                     -1,
-                                     cmd::kSafeFrame,
-                                     cmd::kBoundingBox,
-                                     cmd::kClaw,  // Display
-                                     cmd::kTbd,
-                                     -1,
-                                     cmd::kAbout};  // Help
-  EXPECT_EQ(order, expected);
+  const std::vector<int> file = {cmd::kLoadRom, cmd::kLoadTld, -1, cmd::kSaveRom, cmd::kSaveTld, -1,
+                                 cmd::kExit};
+  const std::vector<int> edit = {cmd::kSelectLevel, -1,          cmd::kUndo, -1,
+                                 cmd::kCopy,        cmd::kPaste, -1,         cmd::kEditLevel,
+                                 cmd::kNewLevel,    -1};
+  const std::vector<int> display = {cmd::kView3d,    cmd::kView2d,         -1,
+                                    cmd::kRomValues, cmd::kAccurateValues, -1,
+                                    cmd::kSafeFrame, cmd::kBoundingBox,    cmd::kClaw};
+  const std::vector<int> help = {cmd::kTbd, -1, cmd::kAbout};
+  EXPECT_EQ(order, Joined({file, edit, {cmd::kOpen, cmd::kClosed}, kShapeCommands, display, help}));
 }
 
 TEST(MenuResources, PopupMenuIsOneSubmenuWithItsItems) {
@@ -89,33 +77,8 @@ TEST(MenuResources, PopupMenuIsOneSubmenuWithItsItems) {
   EXPECT_EQ(menu.items[0].text, "PopUp!");
   std::vector<int> order;
   Collect(menu, order);
-  const std::vector<int> expected = {cmd::kUndo,
-                                     -1,
-                                     cmd::kCopy,
-                                     cmd::kPaste,
-                                     -1,
-                                     cmd::kEditLevel,
-                                     -1,
-                                     cmd::kFlipVertically,
-                                     cmd::kFlipHorizontally,
-                                     cmd::kCentre,
-                                     cmd::kRotate22,
-                                     cmd::kRotate45,
-                                     cmd::kRotate90,
-                                     cmd::kRotate180,
-                                     cmd::kRotate270,
-                                     cmd::kScalePoints,
-                                     cmd::kScaleLevel,
-                                     cmd::kReverse,
-                                     cmd::kOneAxisRotate,
-                                     cmd::kTwoAxisRotate,
-                                     -1,
-                                     cmd::kOneAxisMirror,
-                                     cmd::kTwoAxisMirror,
-                                     -1,
-                                     cmd::kAngleStep,
-                                     cmd::kBend};
-  EXPECT_EQ(order, expected);
+  EXPECT_EQ(order, Joined({{cmd::kUndo, -1, cmd::kCopy, cmd::kPaste, -1, cmd::kEditLevel, -1},
+                           kShapeCommands}));
   EXPECT_EQ(FindMenuItem(menu, cmd::kCentre)->text, "Ce&ntre");
   EXPECT_EQ(FindMenuItem(MakeMainMenu(), cmd::kCentre)->text, "&Centre");
 }

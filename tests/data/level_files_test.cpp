@@ -65,41 +65,42 @@ TEST(RomImage, AcceptsAValidImageAndIgnoresExtraBytes) {
   EXPECT_TRUE(SameImage(image, fixture));
 }
 
+// A refused file: the error and a piece of the detail that says why.
+struct Refusal {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  ReadError error;
+  const char* says;
+};
+
+void ExpectRefused(const ReadResult& r, const Refusal& c) {
+  EXPECT_EQ(r.error, c.error) << c.name;
+  EXPECT_NE(r.detail.find(c.says), std::string::npos) << c.name << ": " << r.detail;
+}
+
+// bytes with the byte at `at` set to v.
+std::vector<std::uint8_t> With(std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t v) {
+  bytes[at] = v;
+  return bytes;
+}
+
 TEST(RomImage, RefusalsChangeNothingAndSayWhy) {
   const std::vector<std::uint8_t> good = SerializeRomImage(MakeFixtureImage());
-  struct Case {
-    const char* name;
-    std::vector<std::uint8_t> bytes;
-    ReadError error;
-    const char* says;
+  const Refusal cases[] = {
+      {"empty", {}, ReadError::TooShort, "too short"},
+      {"signature only", {0x3B, 0x01, 0xCE, 0x3C}, ReadError::TooShort, "4 bytes"},
+      {"one byte short", {good.begin(), good.end() - 1}, ReadError::TooShort, "2047"},
+      {"wrong signature", With(good, 3, 0x3D), ReadError::BadSignature, "3B 01 CE 3D"},
+      {"short wrong signature", {0x3B, 0x02}, ReadError::BadSignature, "3B 02"},
+      {"level names shape 16", With(good, 0x47C + 2, 16), ReadError::LevelShapeRange,
+       "level 3 names shape 16"},
+      {"level names shape 255", With(good, 0x47C + 15, 0xFF), ReadError::LevelShapeRange,
+       "level 16"},
   };
-  std::vector<Case> cases;
-  cases.push_back({"empty", {}, ReadError::TooShort, "too short"});
-  cases.push_back({"signature only", {0x3B, 0x01, 0xCE, 0x3C}, ReadError::TooShort, "4 bytes"});
-  cases.push_back({"one byte short", {good.begin(), good.end() - 1}, ReadError::TooShort, "2047"});
-  {
-    auto b = good;
-    b[3] = 0x3D;
-    cases.push_back({"wrong signature", b, ReadError::BadSignature, "3B 01 CE 3D"});
-  }
-  cases.push_back({"short wrong signature", {0x3B, 0x02}, ReadError::BadSignature, "3B 02"});
-  {
-    auto b = good;
-    b[0x47C + 2] = 16;
-    cases.push_back(
-        {"level names shape 16", b, ReadError::LevelShapeRange, "level 3 names shape 16"});
-  }
-  {
-    auto b = good;
-    b[0x47C + 15] = 0xFF;
-    cases.push_back({"level names shape 255", b, ReadError::LevelShapeRange, "level 16"});
-  }
-  for (const Case& c : cases) {
+  for (const Refusal& c : cases) {
     LevelImage image = SentinelImage();
     const LevelImage before = image;
-    const ReadResult r = ParseRomImage(c.bytes, image);
-    EXPECT_EQ(r.error, c.error) << c.name;
-    EXPECT_NE(r.detail.find(c.says), std::string::npos) << c.name << ": " << r.detail;
+    ExpectRefused(ParseRomImage(c.bytes, image), c);
     EXPECT_TRUE(SameImage(image, before)) << c.name;
   }
 }
@@ -144,39 +145,23 @@ TEST(TldFile, RoundTripKeepsDoublesBitForBitAndTables) {
 TEST(TldFile, RefusalsChangeNothingAndSayWhy) {
   const LevelImage fixture = MakeFixtureImage();
   const std::vector<std::uint8_t> good = SerializeTldFile(FixtureCoords(), fixture.tables);
-  struct Case {
-    const char* name;
-    std::vector<std::uint8_t> bytes;
-    ReadError error;
-    const char* says;
+  const Refusal cases[] = {
+      {"empty", {}, ReadError::TooShort, "too short"},
+      {"header only", {'T', 'L', 'D'}, ReadError::TooShort, "3 bytes"},
+      {"one byte short", {good.begin(), good.end() - 1}, ReadError::TooShort, "4994"},
+      {"lower case", With(With(With(good, 0, 't'), 1, 'l'), 2, 'd'), ReadError::BadSignature,
+       "74 6C 64"},
+      {"level names shape 16", With(good, 4867 + 4, 16), ReadError::LevelShapeRange,
+       "level 5 names shape 16"},
   };
-  std::vector<Case> cases;
-  cases.push_back({"empty", {}, ReadError::TooShort, "too short"});
-  cases.push_back({"header only", {'T', 'L', 'D'}, ReadError::TooShort, "3 bytes"});
-  cases.push_back({"one byte short", {good.begin(), good.end() - 1}, ReadError::TooShort, "4994"});
-  {
-    auto b = good;
-    b[0] = 't';
-    b[1] = 'l';
-    b[2] = 'd';
-    cases.push_back({"lower case", b, ReadError::BadSignature, "74 6C 64"});
-  }
-  {
-    auto b = good;
-    b[4867 + 4] = 16;
-    cases.push_back(
-        {"level names shape 16", b, ReadError::LevelShapeRange, "level 5 names shape 16"});
-  }
-  for (const Case& c : cases) {
+  for (const Refusal& c : cases) {
     ShapeCoords coords{};
     coords.shape_x[0][0] = 42.0;
     ShapeTables tables{};
     tables.level_scale[0] = 42;
     const ShapeCoords coords_before = coords;
     const ShapeTables tables_before = tables;
-    const ReadResult r = ParseTldFile(c.bytes, coords, tables);
-    EXPECT_EQ(r.error, c.error) << c.name;
-    EXPECT_NE(r.detail.find(c.says), std::string::npos) << c.name << ": " << r.detail;
+    ExpectRefused(ParseTldFile(c.bytes, coords, tables), c);
     EXPECT_TRUE(SameDoublesBitForBit(coords, coords_before)) << c.name;
     EXPECT_EQ(0, std::memcmp(&tables, &tables_before, sizeof tables)) << c.name;
   }

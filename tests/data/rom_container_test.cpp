@@ -12,15 +12,8 @@
 #include "support/rom_set_fixtures.h"
 #include "support/scratch_dir.h"
 
-namespace wellory {
+namespace wellory::testing {
 namespace {
-
-using testing::BuildZip;
-using testing::ChipAround;
-using testing::DemoRom;
-using testing::RandomBytes;
-using testing::SetAround;
-using testing::ZipEntry;
 
 // The edit every container test makes: one coordinate byte of shape 3.
 LevelImage EditedDemo() {
@@ -143,7 +136,7 @@ void CheckZipCase(const ZipCase& c) {
   EXPECT_EQ(content, expected);
   EXPECT_EQ(archive.members[2].method, c.deflate ? 8 : 0);
 
-  testing::ScratchDir dir;
+  ScratchDir dir;
   const auto before = dir.Write("before.zip", zip);
   const auto after = dir.Write("after.zip", saved);
   const auto run = [](const std::string& cmd) {
@@ -440,4 +433,4 @@ TEST(RomContainer, OutputFollowsTheName) {
 }
 
 }  // namespace
-}  // namespace wellory
+}  // namespace wellory::testing

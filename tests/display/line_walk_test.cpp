@@ -25,23 +25,14 @@ void ReferenceWalk(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
   const int sign_y = y2 - y1 >= 0 ? 1 : -1;
   const int step = sign_x == sign_y ? 1 : -1;
 
-  bool swapped = false;
-  int u1 = x1, v1 = y1, u2 = x2, v2 = y2;
-  if (dy > dx) {
-    swapped = true;
-    u1 = y1;
-    v1 = x1;
-    u2 = y2;
-    v2 = x2;
-    std::swap(dx, dy);
-  }
-
-  int uf = u1, vf = v1, ub = u2, vb = v2;
-  if (u1 > u2) {
-    uf = u2;
-    vf = v2;
-    ub = u1;
-    vb = v1;
+  // u runs along the longer axis; the front end is the one with the smaller u.
+  const bool swapped = dy > dx;
+  if (swapped) std::swap(dx, dy);
+  int uf = swapped ? y1 : x1, vf = swapped ? x1 : y1;
+  int ub = swapped ? y2 : x2, vb = swapped ? x2 : y2;
+  if (uf > ub) {
+    std::swap(uf, ub);
+    std::swap(vf, vb);
   }
 
   const int passes = (dx - 1) / 4;
@@ -52,99 +43,51 @@ void ReferenceWalk(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
   PlotPixel(frame, ub, vb, swapped);
 
   const int incr2 = 4 * dy - 2 * dx;
-  if (incr2 < 0) {
-    // Gentle: patterns 1, 2 and 3.
-    const int c = 2 * dy;
-    const int incr1 = 2 * c;
-    int d = incr1 - dx;
-    for (int i = 0; i < passes; ++i) {
-      if (d < 0) {
-        PlotPixel(frame, uf + 1, vf, swapped);
-        PlotPixel(frame, uf + 2, vf, swapped);
-        PlotPixel(frame, ub - 1, vb, swapped);
-        PlotPixel(frame, ub - 2, vb, swapped);
-        d += incr1;
-      } else {
-        if (d < c) {
-          PlotPixel(frame, uf + 1, vf, swapped);
-          PlotPixel(frame, uf + 2, vf + step, swapped);
-          PlotPixel(frame, ub - 1, vb, swapped);
-          PlotPixel(frame, ub - 2, vb - step, swapped);
-        } else {
-          PlotPixel(frame, uf + 1, vf + step, swapped);
-          PlotPixel(frame, uf + 2, vf + step, swapped);
-          PlotPixel(frame, ub - 1, vb - step, swapped);
-          PlotPixel(frame, ub - 2, vb - step, swapped);
-        }
-        vf += step;
-        vb -= step;
-        d += incr2;
-      }
-      uf += 2;
-      ub -= 2;
+  // One pass of a pattern: two pixels from the front end and two from the
+  // back, the first and second of them first and second steps of v away
+  // (pattern 1: 0, 0; pattern 2: 0, 1; pattern 3: 1, 1; pattern 4: 1, 2).
+  auto pass = [&](int first, int second) {
+    PlotPixel(frame, uf + 1, vf + first * step, swapped);
+    PlotPixel(frame, uf + 2, vf + second * step, swapped);
+    PlotPixel(frame, ub - 1, vb - first * step, swapped);
+    PlotPixel(frame, ub - 2, vb - second * step, swapped);
+    vf += second * step;
+    vb -= second * step;
+  };
+  // The one to three pixels left after the passes; back: the steps of the
+  // back end's pixel.
+  auto rest = [&](int first, int second, int back) {
+    PlotPixel(frame, uf + 1, vf + first * step, swapped);
+    if (leftover > 1) PlotPixel(frame, uf + 2, vf + second * step, swapped);
+    if (leftover > 2) PlotPixel(frame, ub - 1, vb - back * step, swapped);
+  };
+  // Gentle lines walk patterns 1, 2 and 3; steep ones 4, 2 and 3.
+  const bool gentle = incr2 < 0;
+  const int c = gentle ? 2 * dy : 2 * (dy - dx);
+  const int incr1 = 2 * c;
+  int d = gentle ? incr1 - dx : incr1 + dx;
+  // Pattern 1 (gentle) or 4 (steep) when d lies past 0; else 2 or 3 by d against c.
+  const auto outer = [&] { return gentle ? d < 0 : d > 0; };
+  const int outer_first = gentle ? 0 : 1;
+  const int outer_second = gentle ? 0 : 2;
+  for (int i = 0; i < passes; ++i) {
+    if (outer()) {
+      pass(outer_first, outer_second);
+      d += incr1;
+    } else {
+      d < c ? pass(0, 1) : pass(1, 1);
+      d += incr2;
     }
-    if (leftover > 0) {
-      if (d < 0) {
-        PlotPixel(frame, uf + 1, vf, swapped);
-        if (leftover > 1) PlotPixel(frame, uf + 2, vf, swapped);
-        if (leftover > 2) PlotPixel(frame, ub - 1, vb, swapped);
-      } else if (d < c) {
-        PlotPixel(frame, uf + 1, vf, swapped);
-        if (leftover > 1) PlotPixel(frame, uf + 2, vf + step, swapped);
-        if (leftover > 2) PlotPixel(frame, ub - 1, vb, swapped);
-      } else {
-        PlotPixel(frame, uf + 1, vf + step, swapped);
-        if (leftover > 1) PlotPixel(frame, uf + 2, vf + step, swapped);
-        if (leftover > 2) PlotPixel(frame, ub - 1, vb - step, swapped);
-      }
-    }
-  } else {
-    // Steep: patterns 4, 2 and 3.
-    const int c = 2 * (dy - dx);
-    const int incr1 = 2 * c;
-    int d = incr1 + dx;
-    for (int i = 0; i < passes; ++i) {
-      if (d > 0) {
-        PlotPixel(frame, uf + 1, vf + step, swapped);
-        PlotPixel(frame, uf + 2, vf + 2 * step, swapped);
-        PlotPixel(frame, ub - 1, vb - step, swapped);
-        PlotPixel(frame, ub - 2, vb - 2 * step, swapped);
-        vf += 2 * step;
-        vb -= 2 * step;
-        d += incr1;
-      } else {
-        if (d < c) {
-          PlotPixel(frame, uf + 1, vf, swapped);
-          PlotPixel(frame, uf + 2, vf + step, swapped);
-          PlotPixel(frame, ub - 1, vb, swapped);
-          PlotPixel(frame, ub - 2, vb - step, swapped);
-        } else {
-          PlotPixel(frame, uf + 1, vf + step, swapped);
-          PlotPixel(frame, uf + 2, vf + step, swapped);
-          PlotPixel(frame, ub - 1, vb - step, swapped);
-          PlotPixel(frame, ub - 2, vb - step, swapped);
-        }
-        vf += step;
-        vb -= step;
-        d += incr2;
-      }
-      uf += 2;
-      ub -= 2;
-    }
-    if (leftover > 0) {
-      if (d > 0) {
-        PlotPixel(frame, uf + 1, vf + step, swapped);
-        if (leftover > 1) PlotPixel(frame, uf + 2, vf + 2 * step, swapped);
-        if (leftover > 2) PlotPixel(frame, ub - 1, vb - step, swapped);
-      } else if (d < c) {
-        PlotPixel(frame, uf + 1, vf, swapped);
-        if (leftover > 1) PlotPixel(frame, uf + 2, vf + step, swapped);
-        if (leftover > 2) PlotPixel(frame, ub - 1, vb, swapped);
-      } else {
-        PlotPixel(frame, uf + 1, vf + step, swapped);
-        if (leftover > 1) PlotPixel(frame, uf + 2, vf + step, swapped);
-        if (leftover > 2) PlotPixel(frame, ub - 1, d > c ? vb - step : vb, swapped);
-      }
+    uf += 2;
+    ub -= 2;
+  }
+  if (leftover > 0) {
+    if (outer()) {
+      rest(outer_first, outer_second, outer_first);
+    } else if (d < c) {
+      rest(0, 1, 0);
+    } else {
+      rest(1, 1, gentle || d > c ? 1 : 0);
     }
   }
 }

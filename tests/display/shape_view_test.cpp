@@ -7,15 +7,10 @@
 #include "display/display_fixtures.h"
 #include "display/shape_view.h"
 
-namespace wellory {
+namespace wellory::testing {
 namespace {
 
-using testing::At;
-using testing::CountColour;
-using testing::Pixel;
-using testing::SetPixels;
-
-class ShapeViewTest : public ::testing::Test, public testing::EditorFixture {
+class ShapeViewTest : public ::testing::Test, public EditorFixture {
  protected:
   void SetUp() override {
     MakeCircle(3, 100);
@@ -323,4 +318,4 @@ TEST_F(ShapeViewTest, HalfScaleWindowDrawsInTheTopLeft) {
 }
 
 }  // namespace
-}  // namespace wellory
+}  // namespace wellory::testing

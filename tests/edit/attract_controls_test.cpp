@@ -8,14 +8,10 @@
 #include "display/display_fixtures.h"
 #include "edit/attract_controls.h"
 
-namespace wellory {
+namespace wellory::testing {
 namespace {
 
-using testing::At;
-using testing::Pixel;
-using testing::SetPixels;
-
-class AttractTest : public ::testing::Test, public testing::EditorFixture {
+class AttractTest : public ::testing::Test, public EditorFixture {
  protected:
   // Runs frames as the frame loop does: clear, then draw.
   void RunFrames(int n) {
@@ -81,7 +77,7 @@ TEST_F(AttractTest, SpaceHeldKeepsRestartingEvenInTheBackground) {
   const auto first = editor->frame.pixels;
   RunFrames(60);
   platform.SetForeground(false);
-  platform.KeyDown(vk::kSpace);
+  PressKey(editor->keys, vk::kSpace);
   // The frame in which Space is first seen draws the logo, then restarts.
   RunFrames(1);
   EXPECT_EQ(editor->attract_frame_count, 0);
@@ -91,7 +87,7 @@ TEST_F(AttractTest, SpaceHeldKeepsRestartingEvenInTheBackground) {
     EXPECT_EQ(editor->attract_frame_count, 0);
     EXPECT_EQ(editor->attract_phase, AttractPhase::BoxPhase);
   }
-  platform.KeyUp(vk::kSpace);
+  ReleaseKey(editor->keys, vk::kSpace);
   RunFrames(1);
   EXPECT_EQ(editor->attract_frame_count, 1);
 }
@@ -173,4 +169,4 @@ TEST_F(AttractTest, LogoAboveTheCentreAndScaledWithTheWindow) {
 }
 
 }  // namespace
-}  // namespace wellory
+}  // namespace wellory::testing

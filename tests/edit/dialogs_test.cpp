@@ -1,6 +1,7 @@
 #include "edit/dialogs.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "dialog_resources.h"
 #include "edit_fixture.h"
@@ -18,16 +19,35 @@ class DialogsTest : public EditFixture {
   void ExpectScriptDone() { EXPECT_TRUE(platform.error().empty()) << platform.error(); }
 };
 
-TEST_F(DialogsTest, AngleStepRefusesAbcAndAccepts12abc) {
-  platform.QueueDialogActions({{Kind::Set, kIdEdit, "abc"},
-                               {Kind::Enter, 0, ""},
-                               {Kind::Set, kIdEdit, "12abc"},
-                               {Kind::Enter, 0, ""}});
-  ShowAngleStepDialog(editor);
-  ExpectScriptDone();
-  EXPECT_EQ(editor.angle_step, 12.0);
-  EXPECT_EQ(CountLines("box warning \"Please enter a number\""), 1);
-  EXPECT_EQ(editor.dialog_value, nullptr);
+// A refused text warns and keeps the dialog open; the next one typed is taken.
+TEST_F(DialogsTest, ARefusedNumberWarnsAndTheNextIsTaken) {
+  struct Case {
+    const char* name;
+    void (*show)(Editor&);
+    const char* refused;
+    const char* taken;
+    std::function<double(Editor&)> value;
+    double expected;
+  };
+  const Case cases[] = {
+      {"angle step", ShowAngleStepDialog, "abc", "12abc", [](Editor& e) { return e.angle_step; },
+       12.0},
+      {"scale level", ShowScaleLevelDialog, "nan", "30",
+       [](Editor& e) { return static_cast<double>(e.tables().level_scale[kShape]); }, 30.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.ClearLog();
+    platform.QueueDialogActions({{Kind::Set, kIdEdit, c.refused},
+                                 {Kind::Enter, 0, ""},
+                                 {Kind::Set, kIdEdit, c.taken},
+                                 {Kind::Enter, 0, ""}});
+    c.show(editor);
+    ExpectScriptDone();
+    EXPECT_EQ(c.value(editor), c.expected);
+    EXPECT_EQ(CountLines("box warning \"Please enter a number\""), 1);
+    EXPECT_EQ(editor.dialog_value, nullptr);
+  }
 }
 
 TEST_F(DialogsTest, AngleStepInputs) {
@@ -100,17 +120,6 @@ TEST_F(DialogsTest, ScaleLevelClampsWhateverTheEnding) {
     ExpectScriptDone();
     EXPECT_EQ(editor.tables().level_scale[kShape], c.expected);
   }
-}
-
-TEST_F(DialogsTest, ScaleLevelRefusesNaN) {
-  platform.QueueDialogActions({{Kind::Set, kIdEdit, "nan"},
-                               {Kind::Enter, 0, ""},
-                               {Kind::Set, kIdEdit, "30"},
-                               {Kind::Enter, 0, ""}});
-  ShowScaleLevelDialog(editor);
-  ExpectScriptDone();
-  EXPECT_EQ(CountLines("box warning \"Please enter a number\""), 1);
-  EXPECT_EQ(editor.tables().level_scale[kShape], 30);
 }
 
 TEST_F(DialogsTest, ScalePointsEquallyIgnoresTheYField) {

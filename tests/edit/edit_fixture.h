@@ -82,9 +82,9 @@ class EditFixture : public ::testing::Test {
   // One poll with a key freshly pressed (0x8001), released afterwards.
   template <typename Poll>
   void Press(int key, Poll poll) {
-    platform.KeyDown(key);
+    PressKey(editor.keys, key);
     poll();
-    platform.KeyUp(key);
+    ReleaseKey(editor.keys, key);
   }
 
   HeadlessPlatform platform;

@@ -39,9 +39,9 @@ class EditingFlowTest : public ::testing::Test {
 
   // A key pressed for one frame.
   void Tap(int key) {
-    platform.KeyDown(key);
+    PressKey(editor.keys, key);
     RunFrame(editor);
-    platform.KeyUp(key);
+    ReleaseKey(editor.keys, key);
   }
 
   double& X(int shape, int i) { return editor.data.coords.shape_x[shape][i]; }
@@ -133,9 +133,9 @@ TEST_F(EditingFlowTest, UndoAfterEditsInSegmentEdit) {
   const ShapeCoords opened = editor.data.coords;
   const std::uint8_t scale = editor.tables().level_scale[s];
   Tap('Z');
-  platform.KeyDown(vk::kAdd);
+  PressKey(editor.keys, vk::kAdd);
   RunFrame(editor);
-  platform.KeyUp(vk::kAdd);
+  ReleaseKey(editor.keys, vk::kAdd);
   RunCommandIfReachable(editor, cmd::kEditLevel);
   Tap(vk::kPrior);
   Tap(vk::kPrior);

@@ -28,11 +28,8 @@ class EditingReplayTest : public ::testing::Test {
   }
 
   ReplayOutcome Run(const std::string& text) {
-    ReplayScript script;
-    std::string error;
-    if (!ReadReplayScript(text, script, error)) return {kReplayBadScript, error};
-    return RunReplay(script, platform, editor,
-                     [this](const std::string& line) { log.push_back(line); });
+    return RunReplayText(text, platform, editor,
+                         [this](const std::string& line) { log.push_back(line); });
   }
 
   ScratchDir dir;

@@ -11,15 +11,10 @@
 #include "edit/modes.h"
 #include "menu_resources.h"
 
-namespace wellory {
+namespace wellory::testing {
 namespace {
 
-using testing::At;
-using testing::CountColour;
-using testing::Pixel;
-using testing::SetPixels;
-
-class LevelSelectTest : public ::testing::Test, public testing::EditorFixture {
+class LevelSelectTest : public ::testing::Test, public EditorFixture {
  protected:
   void SetUp() override {
     editor->main_menu = MakeMainMenu();
@@ -238,9 +233,9 @@ TEST_F(LevelSelectTest, TwoRightClicksExchangeTheShapesOfTwoLevels) {
 }
 
 }  // namespace
-}  // namespace wellory
+}  // namespace wellory::testing
 
-namespace wellory {
+namespace wellory::testing {
 namespace {
 
 // Background when the hover is computed, foreground when the box is due.
@@ -268,4 +263,4 @@ TEST(LevelSelectRace, NoLevelYetMeansNoBoxAndNoClick) {
 }
 
 }  // namespace
-}  // namespace wellory
+}  // namespace wellory::testing

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "core/command_list.h"
@@ -11,10 +14,15 @@ namespace {
 
 using testing::TestEditor;
 
-// Every position of the menu bar's submenu p is grayed (or enabled).
-bool AllPositions(const Editor& e, int p, bool grayed) {
-  const Menu& sub = e.main_menu.items[static_cast<std::size_t>(p)].submenu;
-  for (const MenuItem& item : sub.items)
+// The menus that GrayEditMenus grays whole, by the menu bar's texts.
+const char* const kEditMenus[] = {"&Edit", "&Tools", "&Display"};
+
+// Every position of the menu bar's submenu with this text is grayed (or enabled).
+bool AllPositions(const Editor& e, std::string_view menu, bool grayed) {
+  const auto entry = std::find_if(e.main_menu.items.begin(), e.main_menu.items.end(),
+                                  [menu](const MenuItem& item) { return item.text == menu; });
+  if (entry == e.main_menu.items.end()) return false;
+  for (const MenuItem& item : entry->submenu.items)
     if (item.grayed != grayed) return false;
   return true;
 }
@@ -25,18 +33,18 @@ TEST(KeyPolling, HeldAndPressedFollowTheAsyncKeyContract) {
   EXPECT_FALSE(IsHeld(e, 'Z'));
   EXPECT_FALSE(IsPressed(e, 'Z'));
 
-  t.platform.KeyDown('Z');
+  PressKey(t.editor.keys, 'Z');
   EXPECT_TRUE(IsPressed(e, 'Z'));   // 0x8001
   EXPECT_FALSE(IsPressed(e, 'Z'));  // 0x8000: still down, no new press
   EXPECT_TRUE(IsHeld(e, 'Z'));
-  t.platform.KeyDown('Z');  // already down: not a new press
+  PressKey(t.editor.keys, 'Z');  // already down: not a new press
   EXPECT_FALSE(IsPressed(e, 'Z'));
-  t.platform.KeyUp('Z');
+  ReleaseKey(t.editor.keys, 'Z');
   EXPECT_FALSE(IsHeld(e, 'Z'));
 
-  t.platform.KeyTap('X');  // 0x0001: pressed and released between polls
+  TapKey(t.editor.keys, 'X');  // 0x0001: pressed and released between polls
   EXPECT_FALSE(IsPressed(e, 'X'));
-  t.platform.KeyTap('X');
+  TapKey(t.editor.keys, 'X');
   EXPECT_FALSE(IsHeld(e, 'X'));
 }
 
@@ -44,7 +52,7 @@ TEST(Modes, GrayEditMenusGraysEveryPositionOfEditToolsAndDisplay) {
   TestEditor t;
   Editor& e = t.editor;
   GrayEditMenus(e);
-  for (int p = 1; p <= 3; ++p) EXPECT_TRUE(AllPositions(e, p, true)) << p;
+  for (const char* menu : kEditMenus) EXPECT_TRUE(AllPositions(e, menu, true)) << menu;
   // File and Help keep their resource states.
   EXPECT_FALSE(FindMenuItem(e.main_menu, cmd::kLoadRom)->grayed);
   EXPECT_TRUE(FindMenuItem(e.main_menu, cmd::kSaveRom)->grayed);
@@ -76,9 +84,7 @@ TEST(Modes, EnterShapeViewEnablesMenusButPasteBeforeTheFirstCopy) {
   EXPECT_EQ(FindMenuItem(e.popup_menu, cmd::kEditLevel)->text, "&Edit Level");
   EXPECT_TRUE(FindMenuItem(e.main_menu, cmd::kPaste)->grayed);
   FindMenuItem(e.main_menu, cmd::kPaste)->grayed = false;
-  EXPECT_TRUE(AllPositions(e, 1, false));
-  EXPECT_TRUE(AllPositions(e, 2, false));
-  EXPECT_TRUE(AllPositions(e, 3, false));
+  for (const char* menu : kEditMenus) EXPECT_TRUE(AllPositions(e, menu, false)) << menu;
 
   // After a copy Paste comes back with the rest of the Edit menu.
   GrayEditMenus(e);
@@ -105,7 +111,7 @@ TEST(Modes, EnterLevelSelectClearsClicksAndMarkAndKeepsTheEditLevelText) {
   EXPECT_EQ(e.visible_segments, 16);
   EXPECT_EQ(e.current_level, 7);
   EXPECT_EQ(FindMenuItem(e.main_menu, cmd::kEditLevel)->text, "&End Edit");
-  for (int p = 1; p <= 3; ++p) EXPECT_TRUE(AllPositions(e, p, true)) << p;
+  for (const char* menu : kEditMenus) EXPECT_TRUE(AllPositions(e, menu, true)) << menu;
 }
 
 TEST(Modes, EnterSegmentEditStartsAtOneSegmentAndMeasuresIt) {
@@ -127,8 +133,8 @@ TEST(Modes, EnterSegmentEditStartsAtOneSegmentAndMeasuresIt) {
   EXPECT_EQ(e.mouse_buttons, 0u);
   EXPECT_EQ(FindMenuItem(e.main_menu, cmd::kEditLevel)->text, "&End Edit");
   EXPECT_EQ(FindMenuItem(e.popup_menu, cmd::kEditLevel)->text, "&End Edit");
-  EXPECT_DOUBLE_EQ(e.segment_length, 5.0);  // from points 0 and 1 of shape 5
-  EXPECT_TRUE(AllPositions(e, 2, false));   // enabled state left alone
+  EXPECT_DOUBLE_EQ(e.segment_length, 5.0);        // from points 0 and 1 of shape 5
+  EXPECT_TRUE(AllPositions(e, "&Tools", false));  // enabled state left alone
 }
 
 }  // namespace

@@ -182,7 +182,9 @@ std::vector<fs::path> MakeFiles(const fs::path& dir) {
 class RandomSteps {
  public:
   RandomSteps(unsigned seed, const fs::path& dir)
-      : rng_(seed), platform_(rng_, MakeFiles(dir), dir), editor_(platform_) {}
+      : rng_(seed), platform_(rng_, MakeFiles(dir), dir), editor_(platform_) {
+    editor_.exact_keys = true;  // the steps press and release keys as a script does
+  }
 
   void Run(int steps) {
     StartEditor(editor_);
@@ -226,7 +228,7 @@ class RandomSteps {
         // is held only now and then (it is pressed for a frame more often).
         int key = kKeys[platform_.Pick(std::size(kKeys))];
         if (key == vk::kF1 && platform_.Chance(75)) key = vk::kF2;
-        platform_.KeyDown(key);
+        PressKey(editor_.keys, key);
         held_.insert(key);
         Frame();
         what << "hold key " << key << " and a frame";
@@ -237,7 +239,7 @@ class RandomSteps {
         auto it = held_.begin();
         std::advance(it, static_cast<long>(platform_.Pick(held_.size())));
         const int key = *it;
-        platform_.KeyUp(key);
+        ReleaseKey(editor_.keys, key);
         held_.erase(it);
         what << "release key " << key;
         break;
@@ -253,19 +255,19 @@ class RandomSteps {
             first = vk::kF1;
             other = platform_.Chance(50) ? vk::kF2 : vk::kApps;
           }
-          platform_.KeyDown(first);
-          platform_.KeyDown(other);
+          PressKey(editor_.keys, first);
+          PressKey(editor_.keys, other);
           Frame();
-          if (!held_.count(first)) platform_.KeyUp(first);
-          if (!held_.count(other)) platform_.KeyUp(other);
+          if (!held_.count(first)) ReleaseKey(editor_.keys, first);
+          if (!held_.count(other)) ReleaseKey(editor_.keys, other);
           what << "press keys " << first << " and " << other << " for a frame";
         } else if (platform_.Chance(50)) {
-          platform_.KeyDown(key);
+          PressKey(editor_.keys, key);
           Frame();
-          if (!held_.count(key)) platform_.KeyUp(key);
+          if (!held_.count(key)) ReleaseKey(editor_.keys, key);
           what << "press key " << key << " for a frame";
         } else {
-          platform_.KeyTap(key);
+          TapKey(editor_.keys, key);
           Frame();
           what << "tap key " << key << " between frames";
         }
@@ -312,7 +314,7 @@ class RandomSteps {
         what << (platform_.IsForeground() ? "foreground" : "background") << " and a frame";
         break;
       default:
-        for (int key : held_) platform_.KeyUp(key);
+        for (int key : held_) ReleaseKey(editor_.keys, key);
         held_.clear();
         Frame();
         what << "release all keys and a frame";

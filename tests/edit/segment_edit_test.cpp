@@ -191,15 +191,15 @@ TEST_F(SegmentEditTest, BackspaceActsOnlyOnTheLastShownSegment) {
 TEST_F(SegmentEditTest, LeftAndDownInOneFrameStepBackOnce) {
   EditLevelCommand(editor);
   for (int i = 0; i < 5; ++i) Tap(vk::kRight);
-  platform.KeyDown(vk::kLeft);
-  platform.KeyDown(vk::kDown);
+  PressKey(editor.keys, vk::kLeft);
+  PressKey(editor.keys, vk::kDown);
   Poll();
   EXPECT_EQ(editor.current_segment, 4);
   // Down was not polled, so its press is still waiting for the next frame.
-  platform.KeyUp(vk::kLeft);
+  ReleaseKey(editor.keys, vk::kLeft);
   Poll();
   EXPECT_EQ(editor.current_segment, 3);
-  platform.KeyUp(vk::kDown);
+  ReleaseKey(editor.keys, vk::kDown);
   // Right stops at the last shown segment.
   for (int i = 0; i < 20; ++i) Tap(vk::kUp);
   EXPECT_EQ(editor.current_segment, 14);

@@ -23,9 +23,9 @@ TEST_F(ShapeViewControlsTest, ViewParametersAreClampedEveryFrame) {
   EXPECT_EQ(t.level_scale[kShape], 1);  // no key touched
 
   auto held = [&](int key) {
-    platform.KeyDown(key);
+    PressKey(editor.keys, key);
     Poll();
-    platform.KeyUp(key);
+    ReleaseKey(editor.keys, key);
   };
   t.level_scale[kShape] = 1;
   held(vk::kAdd);
@@ -56,21 +56,21 @@ TEST_F(ShapeViewControlsTest, ViewParametersAreClampedEveryFrame) {
   EXPECT_EQ(t.eye_y_lo[kShape], 254);
 
   // Both keys of a pair held: no change.
-  platform.KeyDown('Q');
-  platform.KeyDown('A');
+  PressKey(editor.keys, 'Q');
+  PressKey(editor.keys, 'A');
   Poll();
   EXPECT_EQ(Eye(), 0xFFFEu);
 }
 
 TEST_F(ShapeViewControlsTest, HeldKeysActEveryFramePressedKeysOnce) {
   const double x0 = X(0), y0 = Y(0);
-  platform.KeyDown(vk::kRight);
-  platform.KeyDown(vk::kUp);
-  platform.KeyDown('Z');
+  PressKey(editor.keys, vk::kRight);
+  PressKey(editor.keys, vk::kUp);
+  PressKey(editor.keys, 'Z');
   for (int i = 0; i < 3; ++i) Poll();
-  platform.KeyUp(vk::kRight);
-  platform.KeyUp(vk::kUp);
-  platform.KeyUp('Z');
+  ReleaseKey(editor.keys, vk::kRight);
+  ReleaseKey(editor.keys, vk::kUp);
+  ReleaseKey(editor.keys, 'Z');
   // The first frame moves by one unit and then turns by 15 degrees about
   // (128, 128); the two frames after it move by one unit each.
   const double t = 15.0 * 3.14159265359 / 180.0;
@@ -90,7 +90,7 @@ TEST_F(ShapeViewControlsTest, RotationWithAZeroStepStillMeasures) {
 }
 
 TEST_F(ShapeViewControlsTest, InsertGrowsTheDoublesPastTheByteRange) {
-  platform.KeyDown(vk::kInsert);
+  PressKey(editor.keys, vk::kInsert);
   for (int i = 0; i < 200; ++i) Poll();
   EXPECT_GT(X(0), 255.0 + 100.0);
   EXPECT_EQ(XB(0), 255);
@@ -106,9 +106,9 @@ TEST_F(ShapeViewControlsTest, Keypad4TurnsAndMirrorsOnTwoAxes) {
 TEST_F(ShapeViewControlsTest, F1LeavesForLevelSelectAndNothingElseRunsThatFrame) {
   editor.tables().level_scale[kShape] = 0;
   editor.mouse_buttons = kMkRButton;
-  platform.KeyDown(vk::kF1);
-  platform.KeyDown(vk::kF2);
-  platform.KeyDown(vk::kApps);
+  PressKey(editor.keys, vk::kF1);
+  PressKey(editor.keys, vk::kF2);
+  PressKey(editor.keys, vk::kApps);
   Poll();
   EXPECT_EQ(editor.mode, EditorMode::LevelSelect);
   EXPECT_FALSE(editor.pending_command.has_value());
@@ -147,7 +147,7 @@ TEST_F(ShapeViewControlsTest, SegmentEditRunsTheCommonControls) {
   EditLevelCommand(editor);
   editor.mouse_buttons = kMkRButton;
   platform.QueueMenuAnswer(std::nullopt);
-  platform.KeyDown('W');
+  PressKey(editor.keys, 'W');
   PollSegmentEditControls(editor, kShape);
   EXPECT_EQ(editor.tables().y_origin[kShape], 101);
   EXPECT_EQ(platform.log().back(), "menu popup 0 0 -> none");

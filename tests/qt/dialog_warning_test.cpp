@@ -23,11 +23,7 @@ class DialogWarningTest : public QObject {
     Session s;
     s.FullSize();
     s.platform.OpenFile(WriteFixtureRom(dir_));
-    const QPoint p = Session::LevelCentre(1);
-    s.MoveTo(p.x(), p.y());
-    s.Frames(1);
-    s.Click(p.x(), p.y());
-    s.Frames(2);
+    s.OpenLevel(1);
     ModalDriver driver;
     QRect field, box_frame;
     QString text;
@@ -54,15 +50,7 @@ class DialogWarningTest : public QObject {
     QCOMPARE(text, QString("Please enter a number"));
     QVERIFY(field.isValid());
     QVERIFY2(!box_frame.intersects(field),
-             qPrintable(QString("box %1,%2 %3x%4 over the field at %5,%6 %7x%8")
-                            .arg(box_frame.x())
-                            .arg(box_frame.y())
-                            .arg(box_frame.width())
-                            .arg(box_frame.height())
-                            .arg(field.x())
-                            .arg(field.y())
-                            .arg(field.width())
-                            .arg(field.height())));
+             qPrintable("box " + RectText(box_frame) + " over the field at " + RectText(field)));
   }
 };
 

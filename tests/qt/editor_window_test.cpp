@@ -149,14 +149,6 @@ class EditorWindowTest : public QObject {
   }
 
   // Opens level n with a click on the level select screen.
-  static void OpenLevel(Session& s, int n) {
-    const QPoint p = Session::LevelCentre(n);
-    s.MoveTo(p.x(), p.y());
-    s.Frames(1);
-    s.Click(p.x(), p.y());
-    s.Frames(2);
-  }
-
  private slots:
   void startsAtTheScreensScaleAndCentred() {
     Session s;
@@ -284,7 +276,7 @@ class EditorWindowTest : public QObject {
     QVERIFY(BarAction(s, cmd::kSaveRom)->isEnabled());
     QVERIFY(!BarAction(s, cmd::kCopy)->isEnabled());
 
-    OpenLevel(s, 6);
+    s.OpenLevel(6);
     QCOMPARE(s.editor->mode, EditorMode::ShapeView);
     QCOMPARE(MenusMismatch(s), QString());
     QVERIFY(BarAction(s, cmd::kCopy)->isEnabled());
@@ -340,7 +332,7 @@ class EditorWindowTest : public QObject {
 
   void keysReachTheCoreAsPressedOrHeld() {
     auto s = LoadedSession();
-    OpenLevel(*s, 1);
+    s->OpenLevel(1);
     QCOMPARE(s->editor->mode, EditorMode::ShapeView);
     const int shape = CurrentShape(*s->editor);
     auto x0 = [&] { return s->editor->data.coords.shape_x[shape][0]; };
@@ -380,16 +372,16 @@ class EditorWindowTest : public QObject {
     // Two keys going down one after the other both count.
     QTest::keyPress(s->view(), Qt::Key_W);
     QTest::keyPress(s->view(), Qt::Key_Q);
-    QCOMPARE(s->platform.AsyncKeyState('W'), std::uint16_t{0x8001});
-    QCOMPARE(s->platform.AsyncKeyState('Q'), std::uint16_t{0x8001});
+    QCOMPARE(QueryKey(s->editor->keys, 'W'), std::uint16_t{0x8001});
+    QCOMPARE(QueryKey(s->editor->keys, 'Q'), std::uint16_t{0x8001});
     QTest::keyRelease(s->view(), Qt::Key_Q);
     QTest::keyRelease(s->view(), Qt::Key_W);
 
     // Keypad keys reach the core as keypad keys.
     QTest::keyPress(s->view(), Qt::Key_4, Qt::KeypadModifier);
-    QCOMPARE(s->platform.AsyncKeyState(vk::kNumpad4), std::uint16_t{0x8001});
+    QCOMPARE(QueryKey(s->editor->keys, vk::kNumpad4), std::uint16_t{0x8001});
     QTest::keyRelease(s->view(), Qt::Key_4, Qt::KeypadModifier);
-    QCOMPARE(s->platform.AsyncKeyState(vk::kNumpad4), std::uint16_t{0});
+    QCOMPARE(QueryKey(s->editor->keys, vk::kNumpad4), std::uint16_t{0});
 
     // Losing the keyboard releases every key.
     QTest::keyPress(s->view(), Qt::Key_Right);
@@ -407,7 +399,7 @@ class EditorWindowTest : public QObject {
 
   void keysHeldThroughAModalCountOnlyAfterRelease() {
     auto s = LoadedSession();
-    OpenLevel(*s, 1);
+    s->OpenLevel(1);
     const int shape = CurrentShape(*s->editor);
     auto x0 = [&] { return s->editor->data.coords.shape_x[shape][0]; };
     // The arrow is down while the context menu opens and is closed with Esc:
@@ -418,7 +410,7 @@ class EditorWindowTest : public QObject {
     s->Click(200, 300, Qt::RightButton);
     s->Frames(1);
     QCOMPARE(driver.ran(), 1);
-    QCOMPARE(s->platform.AsyncKeyState(vk::kRight), std::uint16_t{0});
+    QCOMPARE(QueryKey(s->editor->keys, vk::kRight), std::uint16_t{0});
     QTest::keyRelease(s->view(), Qt::Key_Right);
     // The offscreen platform may leave the closed menu as the active window
     // in a slow run; another window in between gives the keyboard back.
@@ -439,7 +431,7 @@ class EditorWindowTest : public QObject {
 
   void backgroundWindowIgnoresTheKeyboard() {
     auto s = LoadedSession();
-    OpenLevel(*s, 2);
+    s->OpenLevel(2);
     const int shape = CurrentShape(*s->editor);
     QWidget other;
     other.show();
@@ -455,16 +447,12 @@ class EditorWindowTest : public QObject {
 
   void angleStepDialogIsFilledAndConfirmed() {
     auto s = LoadedSession();
-    OpenLevel(*s, 3);
+    s->OpenLevel(3);
     ModalDriver driver;
-    QString problems;
+    QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
-      auto* d = qobject_cast<QDialog*>(w);
-      if (!d) {
-        problems += "no dialog; ";
-        return;
-      }
-      if (d->windowTitle() != "Angle Step") problems += "caption " + d->windowTitle() + "; ";
+      auto* d = driver.Expect<QDialog>(w, "Angle Step");
+      if (!d) return;
       auto* edit = d->findChild<QLineEdit*>("control_1000");
       auto* label = d->findChild<QLabel*>("control_1002");
       auto* ok = d->findChild<QPushButton*>("control_1001");
@@ -495,15 +483,15 @@ class EditorWindowTest : public QObject {
 
   void refusedNumberWarnsAndKeepsTheDialog() {
     auto s = LoadedSession();
-    OpenLevel(*s, 3);
+    s->OpenLevel(3);
     ModalDriver driver;
-    QString problems;
+    QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
-      auto* d = qobject_cast<QDialog*>(w);
+      auto* d = driver.Expect<QDialog>(w, "Angle Step");
       auto* edit = d ? d->findChild<QLineEdit*>("control_1000") : nullptr;
       auto* ok = d ? d->findChild<QPushButton*>("control_1001") : nullptr;
       if (!edit || !ok) {
-        problems += "no dialog; ";
+        problems += "controls missing; ";
         if (d) d->done(0);
         return;
       }
@@ -513,13 +501,9 @@ class EditorWindowTest : public QObject {
       d->findChild<QPushButton*>("control_1003")->click();
     });
     driver.Next([&](QWidget* w) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      if (!box) {
-        problems += "no message box; ";
-        return;
-      }
+      auto* box = driver.Expect<QMessageBox>(w, "Wellory");
+      if (!box) return;
       if (box->text() != "Please enter a number") problems += "text " + box->text() + "; ";
-      if (box->windowTitle() != "Wellory") problems += "caption; ";
       if (box->icon() != QMessageBox::Warning) problems += "icon; ";
       box->button(QMessageBox::Ok)->click();
     });
@@ -531,14 +515,14 @@ class EditorWindowTest : public QObject {
 
   void scalePointsCheckBoxEnablesTheSecondField() {
     auto s = LoadedSession();
-    OpenLevel(*s, 1);
+    s->OpenLevel(1);
     const int shape = CurrentShape(*s->editor);
     const double x = s->editor->data.coords.shape_x[shape][0];
     const double y = s->editor->data.coords.shape_y[shape][0];
     ModalDriver driver;
-    QString problems;
+    QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
-      auto* d = qobject_cast<QDialog*>(w);
+      auto* d = driver.Expect<QDialog>(w, "Scale Points");
       auto* ex = d ? d->findChild<QLineEdit*>("control_1000") : nullptr;
       auto* ey = d ? d->findChild<QLineEdit*>("control_1004") : nullptr;
       auto* box = d ? d->findChild<QCheckBox*>("control_1007") : nullptr;
@@ -566,14 +550,10 @@ class EditorWindowTest : public QObject {
   void aboutBoxShowsTheIconAndPicture() {
     Session s;
     ModalDriver driver;
-    QString problems;
+    QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
-      auto* d = qobject_cast<QDialog*>(w);
-      if (!d || d->windowTitle() != "About Wellory") {
-        problems += "no About box; ";
-        if (d) d->done(0);
-        return;
-      }
+      auto* d = driver.Expect<QDialog>(w, "About Wellory");
+      if (!d) return;
       int pictures = 0;
       for (QLabel* l : d->findChildren<QLabel*>())
         if (!l->pixmap().isNull()) ++pictures;
@@ -620,14 +600,10 @@ class EditorWindowTest : public QObject {
     Session s;
     const QString rom = WriteFixtureRom(dir_, "picked.118");
     ModalDriver driver;
-    QString problems;
+    QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
-      auto* d = qobject_cast<QFileDialog*>(w);
-      if (!d) {
-        problems += "no file dialog; ";
-        return;
-      }
-      if (d->windowTitle() != "Load ROM 118 File") problems += "title " + d->windowTitle() + "; ";
+      auto* d = driver.Expect<QFileDialog>(w, "Load ROM 118 File");
+      if (!d) return;
       if (!d->nameFilters().join(";").contains("*.118")) problems += "filter; ";
       if (d->acceptMode() != QFileDialog::AcceptOpen) problems += "mode; ";
       auto* name = d->findChild<QLineEdit*>("fileNameEdit");
@@ -729,7 +705,7 @@ class EditorWindowTest : public QObject {
 
   void contextMenuOpensAtTheMouseAndRunsTheChoice() {
     auto s = LoadedSession();
-    OpenLevel(*s, 1);
+    s->OpenLevel(1);
     ModalDriver driver;
     QPoint shown_at;
     driver.Next(

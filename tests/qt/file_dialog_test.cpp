@@ -51,9 +51,9 @@ class FileDialogTest : public QObject {
     Session s;
     const QString rom = WriteFixtureRom(dir_, "picked");
     ModalDriver driver;
-    QString problems;
+    QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
-      auto* d = qobject_cast<QFileDialog*>(w);
+      auto* d = driver.Expect<QFileDialog>(w);
       if (!d) return;
       d->selectNameFilter(QString::fromUtf8(kAllFilesFilterText));
       d->selectFile(rom);

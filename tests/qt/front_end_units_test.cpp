@@ -81,26 +81,28 @@ class FrontEndUnits : public QObject {
     // xdotool toggles NumLock around a keypad key: down as the digit, up as
     // the arrow. The key must not stick.
     QtKeyboard k;
-    TakeKeyPress(k, Key(Qt::Key_4, Qt::KeypadModifier, 83, true));
-    QVERIFY(IsKeyDown(k.table, vk::kNumpad4));
-    TakeKeyRelease(k, Key(Qt::Key_Left, Qt::KeypadModifier, 83, true));
-    QVERIFY(!IsKeyDown(k.table, vk::kNumpad4));
-    QVERIFY(!IsKeyDown(k.table, vk::kLeft));
+    KeyTable keys;
+    TakeKeyPress(k, keys, Key(Qt::Key_4, Qt::KeypadModifier, 83, true));
+    QVERIFY(IsKeyDown(keys, vk::kNumpad4));
+    TakeKeyRelease(k, keys, Key(Qt::Key_Left, Qt::KeypadModifier, 83, true));
+    QVERIFY(!IsKeyDown(keys, vk::kNumpad4));
+    QVERIFY(!IsKeyDown(keys, vk::kLeft));
     // Shift released before a digit: down as '!', up as '1', one physical key.
-    TakeKeyPress(k, Key(Qt::Key_Exclam, Qt::ShiftModifier, 10, true));
-    QVERIFY(IsKeyDown(k.table, '1'));
-    TakeKeyRelease(k, Key(Qt::Key_1, Qt::NoModifier, 10, true));
-    QVERIFY(!IsKeyDown(k.table, '1'));
+    TakeKeyPress(k, keys, Key(Qt::Key_Exclam, Qt::ShiftModifier, 10, true));
+    QVERIFY(IsKeyDown(keys, '1'));
+    TakeKeyRelease(k, keys, Key(Qt::Key_1, Qt::NoModifier, 10, true));
+    QVERIFY(!IsKeyDown(keys, '1'));
   }
 
   void autoRepeatAndFocusLoss() {
     QtKeyboard k;
-    TakeKeyPress(k, Key(Qt::Key_Z, Qt::NoModifier, 52, true));
-    QCOMPARE(QueryKey(k.table, 'Z'), std::uint16_t{0x8001});
-    TakeKeyPress(k, Key(Qt::Key_Z, Qt::NoModifier, 52, true), true);
-    QCOMPARE(QueryKey(k.table, 'Z'), std::uint16_t{0x8000});
-    ReleaseEveryKey(k);
-    QCOMPARE(QueryKey(k.table, 'Z'), std::uint16_t{0});
+    KeyTable keys;
+    TakeKeyPress(k, keys, Key(Qt::Key_Z, Qt::NoModifier, 52, true));
+    QCOMPARE(QueryKey(keys, 'Z'), std::uint16_t{0x8001});
+    TakeKeyPress(k, keys, Key(Qt::Key_Z, Qt::NoModifier, 52, true), true);
+    QCOMPARE(QueryKey(keys, 'Z'), std::uint16_t{0x8000});
+    ReleaseEveryKey(k, keys);
+    QCOMPARE(QueryKey(keys, 'Z'), std::uint16_t{0});
     QVERIFY(k.down_by_scan_code.empty());
   }
 
@@ -134,6 +136,7 @@ class FrontEndUnits : public QObject {
     QFETCH(QString, events);
     QFETCH(QString, queries);
     QtKeyboard k;
+    KeyTable keys;
     const KeyEventInfo z = Key(Qt::Key_Z, Qt::NoModifier, 52, true);
     std::int64_t now_ns = 0;
     QStringList seen;
@@ -142,23 +145,23 @@ class FrontEndUnits : public QObject {
       now_ns += 1'000'000;
       switch (e[0].toLatin1()) {
         case 'P':
-          TakeKeyPress(k, z, false, ts);
+          TakeKeyPress(k, keys, z, false, ts);
           break;
         case 'p':
-          TakeKeyPress(k, z, true, ts);
+          TakeKeyPress(k, keys, z, true, ts);
           break;
         case 'R':
-          HoldKeyRelease(k, z, ts, now_ns);
+          HoldKeyRelease(k, keys, z, ts, now_ns);
           break;
         case 'r':
           break;  // a flagged repeat's release is not passed on
         case 'L':
-          ReleaseEveryKey(k);
+          ReleaseEveryKey(k, keys);
           break;
         case 'F': {
           now_ns += 10'000'000;
-          ApplyHeldRelease(k, now_ns);
-          const std::uint16_t state = QueryKey(k.table, 'Z');
+          ApplyHeldRelease(k, keys, now_ns);
+          const std::uint16_t state = QueryKey(keys, 'Z');
           seen << (state == 0x8001 ? "P" : state == 0x8000 ? "H" : "-");
           break;
         }

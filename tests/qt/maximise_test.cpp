@@ -44,11 +44,8 @@ class MaximiseTest : public QObject {
       // physical pixels round either way.
       const QRect inside = available.adjusted(-1, -1, 1, 1);
       QVERIFY2(inside.contains(s.window()->geometry()),
-               qPrintable(QString("window %1,%2 %3x%4 outside %5x%6")
-                              .arg(frame.x())
-                              .arg(frame.y())
-                              .arg(frame.width())
-                              .arg(frame.height())
+               qPrintable(QString("window %1 outside %2x%3")
+                              .arg(RectText(frame))
                               .arg(available.width())
                               .arg(available.height())));
       // The status line and the whole picture are on the screen.

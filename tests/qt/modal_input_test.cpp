@@ -50,11 +50,7 @@ class ModalInputTest : public QObject {
     auto s = std::make_unique<Session>();
     s->FullSize();
     s->platform.OpenFile(WriteFixtureRom(dir_, "work.118"));
-    const QPoint p = Session::LevelCentre(1);
-    s->MoveTo(p.x(), p.y());
-    s->Frames(1);
-    s->Click(p.x(), p.y());
-    s->Frames(2);
+    s->OpenLevel(1);
     other = WriteFixtureRom(dir_, "dropped.118");
     return s;
   }

@@ -82,7 +82,21 @@ struct Session {
   }
   // The centre of level n (1..16) on the level select screen at scale 1.
   static QPoint LevelCentre(int n) { return {128 * ((n - 1) % 4) + 68, 128 * ((n - 1) / 4) + 128}; }
+  // Opens level n of the level select screen as a user does: the pointer
+  // over it for a frame, a click, two frames.
+  void OpenLevel(int n) {
+    const QPoint p = LevelCentre(n);
+    MoveTo(p.x(), p.y());
+    Frames(1);
+    Click(p.x(), p.y());
+    Frames(2);
+  }
 };
+
+// "x,y widthxheight", for messages.
+inline QString RectText(const QRect& r) {
+  return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 
 // A ROM 118 image written by code into a scratch directory.
 inline QString WriteFixtureRom(const QTemporaryDir& dir, const QString& name = "fixture.118") {
@@ -115,6 +129,25 @@ class ModalDriver {
     steps_.push_back(std::move(step));
   }
   int ran() const { return ran_; }
+
+  // What the steps found wrong, each item ending in "; ": empty when all
+  // was as the test expects.
+  QString problems;
+  // w as a T with the caption given (any caption when empty). When w is no
+  // T the problem is noted, a dialog of another kind closed, and the answer
+  // null; a T with another caption is noted and still given.
+  template <typename T>
+  T* Expect(QWidget* w, const QString& caption = {}) {
+    T* t = qobject_cast<T*>(w);
+    if (!t) {
+      problems += "no " + (caption.isEmpty() ? T::staticMetaObject.className() : caption) + "; ";
+      if (auto* d = qobject_cast<QDialog*>(w)) d->done(0);
+      return nullptr;
+    }
+    if (!caption.isEmpty() && t->windowTitle() != caption)
+      problems += "caption " + t->windowTitle() + "; ";
+    return t;
+  }
 
  private:
   struct Step {

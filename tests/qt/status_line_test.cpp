@@ -165,11 +165,7 @@ class StatusLineTest : public QObject {
     s.FullSize();
     StatusLine* line = s.window()->status_line();
     s.platform.OpenFile(WriteFixtureRom(dir_, "first.118"));
-    const QPoint six = Session::LevelCentre(6);
-    s.MoveTo(six.x(), six.y());
-    s.Frames(1);
-    s.Click(six.x(), six.y());
-    s.Frames(2);
+    s.OpenLevel(6);
     const QString values = line->shown().section('\n', 0, 0);
     QVERIFY(line->shown().contains("\nfirst.118 | "));
 
@@ -217,11 +213,7 @@ class StatusLineTest : public QObject {
     Session s;
     s.FullSize();
     s.platform.OpenFile(WriteFixtureRom(dir_, "narrow.118"));
-    const QPoint c = Session::LevelCentre(6);
-    s.MoveTo(c.x(), c.y());
-    s.Frames(1);
-    s.Click(c.x(), c.y());
-    s.Frames(2);
+    s.OpenLevel(6);
     StatusLine* line = s.window()->status_line();
     // The whole text is wider than the frame: the keys give way first.
     QVERIFY(line->shown() != line->text());

@@ -19,7 +19,6 @@ namespace wellory::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
 
 Bytes GoodTld() {
   const LevelData data = RomData();

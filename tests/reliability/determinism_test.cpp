@@ -14,7 +14,6 @@ namespace wellory::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
 
 // A session touching most of the editor. Every path is relative, so that
 // runs in different directories log the same lines.

@@ -24,10 +24,7 @@ namespace wellory::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
 
-const Bytes kOld(64, 0x11);
-const Bytes kNew(64, 0x22);
 constexpr uid_t kOtherUser = 4242;
 
 struct stat Stat(const fs::path& p) {

@@ -26,6 +26,12 @@
 
 namespace wellory::testing {
 
+using Bytes = std::vector<std::uint8_t>;
+
+// Two contents of one file, before and after a save.
+inline const Bytes kOld(64, 0x11);
+inline const Bytes kNew(64, 0x22);
+
 // A path as the log quotes it inside a quoted message.
 inline std::string LoggedPath(const std::filesystem::path& path) {
   std::string out;
@@ -72,16 +78,9 @@ struct ReplayRun {
   std::vector<std::string> log;
   ReplayOutcome outcome;
 
-  explicit ReplayRun(const std::string& text) {
-    ReplayScript script;
-    std::string error;
-    if (!ReadReplayScript(text, script, error)) {
-      outcome = {kReplayBadScript, error};
-      return;
-    }
-    outcome = RunReplay(script, platform, editor,
-                        [this](const std::string& line) { log.push_back(line); });
-  }
+  explicit ReplayRun(const std::string& text)
+      : outcome(RunReplayText(text, platform, editor,
+                              [this](const std::string& line) { log.push_back(line); })) {}
   bool Logged(const std::string& line) const {
     for (const std::string& l : log)
       if (l == line || WithoutReason(l) == line) return true;

@@ -26,7 +26,6 @@ namespace wellory::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
 
 const char* StepName(WriteStep step) {
   switch (step) {

@@ -19,10 +19,6 @@ namespace wellory::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-const Bytes kOld(64, 0x11);
-const Bytes kNew(64, 0x22);
 
 // Names of exactly 255 bytes in several scripts (one to four bytes a letter).
 std::vector<std::string> LongestNames() {

@@ -22,6 +22,7 @@
 #include "app/main_window.h"
 #include "app/status_text.h"
 #include "core/editor.h"
+#include "core/modal_calls.h"
 #include "data/demo_levels.h"
 #include "dialog_resources.h"
 #include "edit/dialogs.h"
@@ -178,7 +179,7 @@ void TestDropsWaitForModals(Checker& c) {
          box.text = "Exit Wellory?";
          box.caption = "Wellory";
          box.buttons = BoxButtons::OkCancel;
-         editor.platform.ShowMessageBox(box);
+         ShowMessageBox(editor, box);
        },
        IDCANCEL},
       {"the Save dialog", [&] { SaveRomFile(editor); }, IDCANCEL},

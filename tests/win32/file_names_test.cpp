@@ -27,7 +27,6 @@ class DialogAnswers : public Platform {
   std::vector<std::string> boxes;
 
   ScreenSize Screen() override { return {1024, 768}; }
-  std::uint16_t AsyncKeyState(int) override { return 0; }
   bool IsForeground() override { return false; }
   std::uint32_t TimeMs() override { return 0; }
   void WaitUntil(std::uint32_t) override {}

@@ -36,7 +36,7 @@ void TestKeysFromMessages(Checker& c) {
     SendMessageW(window, message, static_cast<WPARAM>(key), lparam);
   };
   auto expect = [&](int key, std::uint16_t want, const std::string& what) {
-    const std::uint16_t got = app->platform.AsyncKeyState(key);
+    const std::uint16_t got = QueryKey(app->editor.keys, key);
     CHECK(c, got == want, what + ": " + Hex(got) + ", expected " + Hex(want));
   };
 
@@ -66,7 +66,7 @@ void TestKeysFromMessages(Checker& c) {
   send(WM_KEYUP, 'A', kRelease);
 
   send(WM_KEYDOWN, VK_RIGHT, kFirstDown);
-  (void)app->platform.AsyncKeyState(VK_RIGHT);
+  (void)QueryKey(app->editor.keys, VK_RIGHT);
   SendMessageW(window, WM_KILLFOCUS, 0, 0);
   expect(VK_RIGHT, 0, "losing the keyboard releases every key");
   DestroyMainWindowForTest(window);

@@ -132,23 +132,6 @@ class ScriptedDialog : public DialogView {
 
 }  // namespace
 
-void HeadlessPlatform::KeyDown(int virtual_key) {
-  PressKey(keys_, virtual_key);
-}
-
-void HeadlessPlatform::KeyUp(int virtual_key) {
-  ReleaseKey(keys_, virtual_key);
-}
-
-void HeadlessPlatform::KeyTap(int virtual_key) {
-  PressKey(keys_, virtual_key);
-  ReleaseKey(keys_, virtual_key);
-}
-
-std::uint16_t HeadlessPlatform::AsyncKeyState(int virtual_key) {
-  return QueryKey(keys_, virtual_key);
-}
-
 void HeadlessPlatform::WaitUntil(std::uint32_t deadline_ms) {
   // The clock jumps to the deadline; a deadline behind the clock (including
   // one that wrapped past 2^32) ends the wait at once.

@@ -1,6 +1,7 @@
-// A scripted platform: keys, mouse-free foreground, clock, file-dialog,
-// message-box, dialog and context-menu answers come from the caller; every
-// thing a user would see appear is logged as one line.
+// A scripted platform: foreground, clock, file-dialog, message-box, dialog
+// and context-menu answers come from the caller (its keys go straight into
+// the editor's key table, kept exact); every thing a user would see appear
+// is logged as one line.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/key_table.h"
 #include "core/platform.h"
 
 namespace wellory {
@@ -24,10 +24,6 @@ struct DialogAction {
 class HeadlessPlatform : public Platform {
  public:
   // --- driven by the caller ---
-  void KeyDown(int virtual_key);
-  void KeyUp(int virtual_key);
-  // Down and up again before the next query, which then returns 0x0001.
-  void KeyTap(int virtual_key);
   void SetForeground(bool foreground) { foreground_ = foreground; }
   void SetClock(std::uint32_t ms) { clock_ms_ = ms; }
   void SetScreen(int width, int height) { screen_ = {width, height}; }
@@ -62,7 +58,6 @@ class HeadlessPlatform : public Platform {
 
   // --- Platform ---
   ScreenSize Screen() override { return screen_; }
-  std::uint16_t AsyncKeyState(int virtual_key) override;
   bool IsForeground() override { return foreground_; }
   std::uint32_t TimeMs() override { return clock_ms_; }
   void WaitUntil(std::uint32_t deadline_ms) override;
@@ -92,7 +87,6 @@ class HeadlessPlatform : public Platform {
 
   void Fail(const std::string& what);
 
-  KeyTable keys_;  // exactly the script's keys: no auto-repeat, no masking
   bool foreground_ = true;
   std::uint32_t clock_ms_ = 0;
   ScreenSize screen_{1920, 1080};

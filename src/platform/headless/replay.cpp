@@ -11,6 +11,7 @@
 #include "app/frame_loop.h"
 #include "app/main_window.h"
 #include "app/status_text.h"
+#include "core/key_table.h"
 #include "core/menu_model.h"
 #include "data/display_text.h"
 #include "data/file_names.h"
@@ -91,7 +92,10 @@ class Runner {
  public:
   Runner(HeadlessPlatform& platform, Editor& editor, const ReplayLogSink& log,
          const std::vector<std::filesystem::path>& own_files)
-      : platform_(platform), editor_(editor), log_(log), own_files_(own_files) {}
+      : platform_(platform), editor_(editor), log_(log), own_files_(own_files) {
+    // The script presses and releases every key itself.
+    editor_.exact_keys = true;
+  }
 
   // Carries out one line; false once the run is over (a failure, or the
   // window was closed).
@@ -174,13 +178,13 @@ class Runner {
         }
         break;
       case Kind::KeyDown:
-        platform_.KeyDown(l.key);
+        PressKey(editor_.keys, l.key);
         break;
       case Kind::KeyUp:
-        platform_.KeyUp(l.key);
+        ReleaseKey(editor_.keys, l.key);
         break;
       case Kind::KeyTap:
-        platform_.KeyTap(l.key);
+        TapKey(editor_.keys, l.key);
         break;
       case Kind::Mouse: {
         held_ = HeldAfter(held_, l.mouse);

@@ -236,7 +236,7 @@ bool SameKey(const KeyEventInfo& a, const KeyEventInfo& b) {
 
 }  // namespace
 
-int TakeKeyPress(QtKeyboard& keyboard, const KeyEventInfo& key, bool auto_repeat,
+int TakeKeyPress(QtKeyboard& keyboard, KeyTable& table, const KeyEventInfo& key, bool auto_repeat,
                  std::uint64_t timestamp) {
   if (keyboard.held_release) {
     const HeldRelease held = *keyboard.held_release;
@@ -244,65 +244,65 @@ int TakeKeyPress(QtKeyboard& keyboard, const KeyEventInfo& key, bool auto_repeat
     if (timestamp != 0 && held.timestamp == timestamp && SameKey(held.key, key))
       auto_repeat = true;  // the press half of a repeat: the key never went up
     else
-      TakeKeyRelease(keyboard, held.key);
+      TakeKeyRelease(keyboard, table, held.key);
   }
   const int vk_code = VirtualKeyFor(key);
   if (vk_code == 0) return 0;
   if (auto_repeat) {
-    PressKey(keyboard.table, vk_code, true);
+    PressKey(table, vk_code, true);
     return vk_code;
   }
   if (key.native_scan_code != 0) {
     auto it = keyboard.down_by_scan_code.find(key.native_scan_code);
     if (it != keyboard.down_by_scan_code.end() && it->second != vk_code) {
       // The same physical key reads differently now: its old meaning went up.
-      ReleaseKey(keyboard.table, it->second);
+      ReleaseKey(table, it->second);
     }
     keyboard.down_by_scan_code[key.native_scan_code] = vk_code;
   }
-  PressKey(keyboard.table, vk_code);
+  PressKey(table, vk_code);
   return vk_code;
 }
 
-int TakeKeyRelease(QtKeyboard& keyboard, const KeyEventInfo& key) {
+int TakeKeyRelease(QtKeyboard& keyboard, KeyTable& table, const KeyEventInfo& key) {
   int vk_code = VirtualKeyFor(key);
   if (key.native_scan_code != 0) {
     auto it = keyboard.down_by_scan_code.find(key.native_scan_code);
     if (it != keyboard.down_by_scan_code.end()) {
-      if (it->second != vk_code && vk_code != 0) ReleaseKey(keyboard.table, vk_code);
+      if (it->second != vk_code && vk_code != 0) ReleaseKey(table, vk_code);
       vk_code = it->second;
       keyboard.down_by_scan_code.erase(it);
     }
   }
-  if (vk_code != 0) ReleaseKey(keyboard.table, vk_code);
+  if (vk_code != 0) ReleaseKey(table, vk_code);
   return vk_code;
 }
 
-void HoldKeyRelease(QtKeyboard& keyboard, const KeyEventInfo& key, std::uint64_t timestamp,
-                    std::int64_t now_ns) {
+void HoldKeyRelease(QtKeyboard& keyboard, KeyTable& table, const KeyEventInfo& key,
+                    std::uint64_t timestamp, std::int64_t now_ns) {
   if (keyboard.held_release) {
     const KeyEventInfo earlier = keyboard.held_release->key;
     keyboard.held_release.reset();
-    TakeKeyRelease(keyboard, earlier);
+    TakeKeyRelease(keyboard, table, earlier);
   }
   // Without a timestamp no press can be matched with it.
   if (timestamp == 0) {
-    TakeKeyRelease(keyboard, key);
+    TakeKeyRelease(keyboard, table, key);
     return;
   }
   keyboard.held_release = HeldRelease{key, timestamp, now_ns};
 }
 
-void ApplyHeldRelease(QtKeyboard& keyboard, std::int64_t now_ns) {
+void ApplyHeldRelease(QtKeyboard& keyboard, KeyTable& table, std::int64_t now_ns) {
   // A release younger than that may still have its press on the way.
   if (!keyboard.held_release || now_ns - keyboard.held_release->seen_ns < kRepeatPairNs) return;
   const KeyEventInfo key = keyboard.held_release->key;
   keyboard.held_release.reset();
-  TakeKeyRelease(keyboard, key);
+  TakeKeyRelease(keyboard, table, key);
 }
 
-void ReleaseEveryKey(QtKeyboard& keyboard) {
-  ReleaseAllKeys(keyboard.table);
+void ReleaseEveryKey(QtKeyboard& keyboard, KeyTable& table) {
+  ReleaseAllKeys(table);
   keyboard.down_by_scan_code.clear();
   keyboard.held_release.reset();
 }

@@ -61,11 +61,11 @@ struct HeldRelease {
   std::int64_t seen_ns = 0;     // when it came, on the front end's clock
 };
 
-// A Qt key event into the core's key table, remembering the virtual key
-// each physical key went down as, so that its release finds the same key
-// even when its meaning changed in between (NumLock, Shift on a digit).
+// Qt's key events into the editor's key table (the table each function
+// takes), remembering the virtual key each physical key went down as, so that
+// its release finds the same key even when its meaning changed in between
+// (NumLock, Shift on a digit).
 struct QtKeyboard {
-  KeyTable table;
   std::map<std::uint32_t, int> down_by_scan_code;
   std::optional<HeldRelease> held_release;
 };
@@ -74,18 +74,18 @@ struct QtKeyboard {
 // Returns the virtual key it was taken as (0: none). A press of the key of
 // the held release with its timestamp (not 0) is a repeat; any other press
 // applies the held release first.
-int TakeKeyPress(QtKeyboard& keyboard, const KeyEventInfo& key, bool auto_repeat = false,
-                 std::uint64_t timestamp = 0);
-int TakeKeyRelease(QtKeyboard& keyboard, const KeyEventInfo& key);
+int TakeKeyPress(QtKeyboard& keyboard, KeyTable& table, const KeyEventInfo& key,
+                 bool auto_repeat = false, std::uint64_t timestamp = 0);
+int TakeKeyRelease(QtKeyboard& keyboard, KeyTable& table, const KeyEventInfo& key);
 // A release that may be half of a repeat: held back (a release held before
 // is applied now; one without a timestamp is applied at once).
-void HoldKeyRelease(QtKeyboard& keyboard, const KeyEventInfo& key, std::uint64_t timestamp,
-                    std::int64_t now_ns);
+void HoldKeyRelease(QtKeyboard& keyboard, KeyTable& table, const KeyEventInfo& key,
+                    std::uint64_t timestamp, std::int64_t now_ns);
 // Before the core polls the keys: a held release that came at least this
 // long ago had no repeat press behind it, and is applied.
 inline constexpr std::int64_t kRepeatPairNs = 5'000'000;
-void ApplyHeldRelease(QtKeyboard& keyboard, std::int64_t now_ns);
+void ApplyHeldRelease(QtKeyboard& keyboard, KeyTable& table, std::int64_t now_ns);
 // Every key up: the window lost the keyboard, so no release would reach it.
-void ReleaseEveryKey(QtKeyboard& keyboard);
+void ReleaseEveryKey(QtKeyboard& keyboard, KeyTable& table);
 
 }  // namespace wellory::qt

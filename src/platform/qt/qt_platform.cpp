@@ -20,6 +20,7 @@
 #include "app/frame_loop.h"
 #include "app/status_text.h"
 #include "core/editor.h"
+#include "core/keys.h"
 #include "editor_window.h"
 #include "file_dialog.h"
 #include "list_choice.h"
@@ -144,7 +145,7 @@ bool QtPlatform::FrameAllowed() const {
 
 bool QtPlatform::RunFrameNow() {
   if (!FrameAllowed()) return false;
-  ApplyHeldRelease(keys_, NowNs());
+  ApplyHeldRelease(keyboard_, editor_->keys, NowNs());
   CallCore([this] { RunFrame(*editor_); });
   ++frames_run_;
   return true;
@@ -172,7 +173,6 @@ void QtPlatform::ScheduleNext() {
 
 void QtPlatform::EndModal() {
   --modal_depth_;
-  MaskHeldKeys(keys_.table);
 }
 
 bool QtPlatform::ModalRunning() const {
@@ -302,14 +302,16 @@ void QtPlatform::ApplySize(int client_width_px) {
 
 void QtPlatform::OnWindowDeactivated() {
   // Releases that happen elsewhere never reach us: no key may stick.
-  ReleaseEveryKey(keys_);
+  if (editor_) ReleaseEveryKey(keyboard_, editor_->keys);
 }
 
 bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::Hide && qobject_cast<QMenu*>(watched)) {
-    // A menu of the menu bar closed (the context menu ends in EndModal).
-    MaskHeldKeys(keys_.table);
+    // A menu closed. A menu of the menu bar is a modal loop the core does not
+    // call, so it is told here (after the context menu it masks the keys
+    // itself as well).
+    if (editor_) KeysAfterModal(*editor_);
     return false;
   }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
@@ -329,7 +331,7 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::KeyRelease) {
     // X11 repeats a held key as releases and presses; only the real one counts.
     if (!key->isAutoRepeat())  // wherever it happens
-      HoldKeyRelease(keys_, InfoOf(*key), key->timestamp(), NowNs());
+      HoldKeyRelease(keyboard_, editor_->keys, InfoOf(*key), key->timestamp(), NowNs());
     return false;
   }
   // Presses count while the main window has the keyboard and nothing modal
@@ -338,7 +340,7 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
   if (!window_->isActiveWindow() || QApplication::activePopupWidget() ||
       QApplication::activeModalWidget())
     return false;
-  TakeKeyPress(keys_, InfoOf(*key), key->isAutoRepeat(), key->timestamp());
+  TakeKeyPress(keyboard_, editor_->keys, InfoOf(*key), key->isAutoRepeat(), key->timestamp());
   return false;
 }
 
@@ -351,10 +353,6 @@ ScreenSize QtPlatform::Screen() {
   // In logical pixels: the frame is sized in them.
   const QSize size = screen->geometry().size();
   return {size.width(), size.height()};
-}
-
-std::uint16_t QtPlatform::AsyncKeyState(int virtual_key) {
-  return QueryKey(keys_.table, virtual_key);
 }
 
 bool QtPlatform::IsForeground() {
@@ -468,7 +466,7 @@ void QtPlatform::DestroyMainWindow() {
   if (destroyed_) return;
   destroyed_ = true;
   frame_timer_.stop();
-  ReleaseEveryKey(keys_);
+  if (editor_) ReleaseEveryKey(keyboard_, editor_->keys);
   if (window_) {
     window_->AllowClose();
     window_->hide();

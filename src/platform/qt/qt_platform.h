@@ -62,7 +62,6 @@ class QtPlatform : public QObject, public Platform {
   MainWindow* window() const { return window_.get(); }
   // A resize by the window manager under way, not settled yet.
   bool resizing() const { return settler_.dragging(); }
-  QtKeyboard& keys() { return keys_; }
   const FramePacer& pacer() const { return pacer_; }
   long frames_run() const { return frames_run_; }
   bool destroyed() const { return destroyed_; }
@@ -80,7 +79,6 @@ class QtPlatform : public QObject, public Platform {
 
   // --- Platform ---
   ScreenSize Screen() override;
-  std::uint16_t AsyncKeyState(int virtual_key) override;
   bool IsForeground() override;
   std::uint32_t TimeMs() override;
   void WaitUntil(std::uint32_t deadline_ms) override;
@@ -108,7 +106,7 @@ class QtPlatform : public QObject, public Platform {
   void ShowStatus();
   void Tick();
   void ScheduleNext();
-  // A modal loop of ours has ended: keys held through it count as up.
+  // A modal loop of ours has ended (the core masks the keys held through it).
   void EndModal();
   std::int64_t NowNs() const { return clock_.nsecsElapsed(); }
   void OnResizeSettled();
@@ -125,7 +123,7 @@ class QtPlatform : public QObject, public Platform {
   MenuBinding bar_binding_;
   MenuBinding popup_binding_;
   bool menus_bound_ = false;
-  QtKeyboard keys_;
+  QtKeyboard keyboard_;
   FramePacer pacer_;
   QElapsedTimer clock_;
   QTimer frame_timer_;

@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/status_text.h"
 #include "core/editor.h"
+#include "core/modal_calls.h"
 #include "data/demo_levels.h"
 #include "data/level_files.h"
 #include "key_codes.h"
@@ -66,7 +67,7 @@ wellory::MouseMessage MouseMessageOf(int message) {
 // asks before exiting.
 bool ConfirmReplacingWork(Editor& editor) {
   if (!wellory::WorkDiffersFromFile(editor)) return true;
-  return wellory::Ask(editor.platform,
+  return wellory::Ask(editor,
                       "Discard the changes to " + editor.file_name + " and load the demo levels?",
                       wellory::BoxButtons::OkCancel) == wellory::BoxAnswer::Ok;
 }
@@ -85,7 +86,7 @@ EMSCRIPTEN_KEEPALIVE void wellory_start(int area_width, int area_height) {
   std::filesystem::create_directories(kWorkFolder, ec);
   std::filesystem::current_path(kWorkFolder, ec);
   app = new WebApp;
-  app->platform.SetMenus(&app->editor.main_menu, &app->editor.popup_menu);
+  app->platform.Bind(app->editor);
   app->editor.zip_codec = &wellory::web::BrowserZipCodec();
   wellory::StartEditor(app->editor);
   wellory::SetWindowScale(app->editor, wellory::ScaleToFit(area_width, area_height));

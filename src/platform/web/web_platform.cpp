@@ -9,6 +9,7 @@
 
 #include "callback_pacing.h"
 #include "core/frame_buffer.h"
+#include "core/keys.h"
 #include "data/file_names.h"
 #include "data/safe_write.h"
 #include "frame_rgba.h"
@@ -174,6 +175,8 @@ double PageTextWidth(const std::string& utf8) {
 // --- WebPlatform ---
 
 void WebPlatform::TakeKeyEvents() {
+  if (!editor_) return;
+  KeyTable& keys = editor_->keys;
   int events[kMaxKeyEvents * 3];
   for (;;) {
     const int count = PageTakeKeyEvents(events, kMaxKeyEvents);
@@ -183,16 +186,16 @@ void WebPlatform::TakeKeyEvents() {
       const bool repeat = events[3 * i + 2] != 0;
       switch (kind) {
         case kKeyPress:
-          PressKey(keys_, key, repeat);
+          PressKey(keys, key, repeat);
           break;
         case kKeyRelease:
-          ReleaseKey(keys_, key);
+          ReleaseKey(keys, key);
           break;
         case kKeysLost:
-          ReleaseAllKeys(keys_);
+          ReleaseAllKeys(keys);
           break;
         case kModalEnded:
-          MaskHeldKeys(keys_);
+          KeysAfterModal(*editor_);
           break;
         default:
           break;
@@ -200,11 +203,6 @@ void WebPlatform::TakeKeyEvents() {
     }
     if (count < kMaxKeyEvents) return;
   }
-}
-
-void WebPlatform::AfterModal() {
-  TakeKeyEvents();
-  MaskHeldKeys(keys_);
 }
 
 void WebPlatform::SetRefreshRate(double hz) {
@@ -232,10 +230,6 @@ bool WebPlatform::AttractFrameDue() {
 
 ScreenSize WebPlatform::Screen() {
   return {PageScreenWidth(), PageScreenHeight()};
-}
-
-std::uint16_t WebPlatform::AsyncKeyState(int virtual_key) {
-  return QueryKey(keys_, virtual_key);
 }
 
 bool WebPlatform::IsForeground() {
@@ -297,17 +291,19 @@ void WebPlatform::SetClientSize(int width, int height) {
 }
 
 void WebPlatform::MenusChanged() {
-  if (!main_menu_ || !popup_menu_) return;
+  if (!editor_) return;
   // The context menu is the first submenu of its resource.
   const Menu empty;
-  const Menu& popup = popup_menu_->items.empty() ? empty : popup_menu_->items.front().submenu;
-  PageSetMenus(MenuJson(*main_menu_).c_str(), MenuJson(popup).c_str());
+  const Menu& bar = editor_->main_menu;
+  const Menu& popup =
+      editor_->popup_menu.items.empty() ? empty : editor_->popup_menu.items.front().submenu;
+  PageSetMenus(MenuJson(bar).c_str(), MenuJson(popup).c_str());
 }
 
 std::optional<int> WebPlatform::TrackContextMenu(int client_x, int client_y) {
   MenusChanged();
   const int command = PageTrackContextMenu(client_x, client_y);
-  AfterModal();
+  TakeKeyEvents();
   if (command <= 0) return std::nullopt;
   return command;
 }
@@ -316,7 +312,7 @@ BoxAnswer WebPlatform::ShowMessageBox(const MessageBoxRequest& request) {
   const int answer =
       PageMessageBox(request.text.c_str(), request.caption.c_str(), static_cast<int>(request.icon),
                      static_cast<int>(request.buttons));
-  AfterModal();
+  TakeKeyEvents();
   switch (answer) {
     case 0:
       return BoxAnswer::Ok;
@@ -335,7 +331,7 @@ std::optional<std::string> WebPlatform::ShowFileDialog(const FileDialogRequest& 
   const std::string json = FileRequestJson(request);
   for (;;) {
     std::optional<std::string> answer = TakeCString(PageFileDialog(json.c_str()));
-    AfterModal();
+    TakeKeyEvents();
     if (!answer || answer->empty()) return std::nullopt;
     // Loads and saves are files of the working folder, named as the user
     // knows them, so the core's messages show just that name.
@@ -344,8 +340,11 @@ std::optional<std::string> WebPlatform::ShowFileDialog(const FileDialogRequest& 
     std::string name = answer->substr(1);
     if (how == 'T') name = SaveFileName(name, request.default_extension);
     // A typed name with nothing usable in it: asked again, as a save
-    // dialog stays open for one.
-    if (name.empty() && how == 'T') continue;
+    // dialog stays open for one. The first ask was a modal loop of its own.
+    if (name.empty() && how == 'T') {
+      KeysAfterModal(*editor_);
+      continue;
+    }
     if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
     PageSetSaveTarget(name.c_str());
     return name;
@@ -354,7 +353,7 @@ std::optional<std::string> WebPlatform::ShowFileDialog(const FileDialogRequest& 
 
 bool WebPlatform::DeliverSavedFile(const std::string& path, std::string& error_text) {
   std::optional<std::string> problem = TakeCString(PageDeliverSave(path.c_str()));
-  AfterModal();
+  TakeKeyEvents();
   if (!problem) return true;
   error_text = CannotText("write", PathFromUtf8(path), *problem);
   return false;
@@ -369,12 +368,12 @@ void WebPlatform::RunDialog(const DialogTemplate& dialog, const DialogHandler& h
     handler(view, DialogEvent::Command, command >> 16, command & 0xFFFF);
   }
   PageCloseDialog();
-  AfterModal();
+  TakeKeyEvents();
 }
 
 std::optional<std::size_t> WebPlatform::ChooseFromList(const ListChoiceRequest& request) {
   const int chosen = PageChooseFromList(ListChoiceJson(request).c_str());
-  AfterModal();
+  TakeKeyEvents();
   if (chosen < 0 || static_cast<std::size_t>(chosen) >= request.items.size()) return std::nullopt;
   return static_cast<std::size_t>(chosen);
 }

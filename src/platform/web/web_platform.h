@@ -13,7 +13,6 @@
 #include "core/editor.h"
 #include "core/frame_buffer.h"
 #include "core/frame_pacer.h"
-#include "core/key_table.h"
 #include "core/menu_model.h"
 #include "core/platform.h"
 
@@ -24,8 +23,12 @@ double PageTextWidth(const std::string& utf8);
 
 class WebPlatform : public Platform {
  public:
-  // The page's key events since the last call, applied to the key table in
-  // the order they came. Called before the core runs anything.
+  // The editor it shows, once the editor exists: its key table takes the
+  // page's key events, its menus are rendered.
+  void Bind(Editor& editor) { editor_ = &editor; }
+  // The page's key events since the last call, fed into the editor's key
+  // table in the order they came. Called before the core runs anything, and
+  // after each modal call (the core then masks the keys held through it).
   void TakeKeyEvents();
   // The display's refresh rate as the page measured it (0: unknown).
   void SetRefreshRate(double hz);
@@ -37,7 +40,6 @@ class WebPlatform : public Platform {
 
   // --- Platform ---
   ScreenSize Screen() override;
-  std::uint16_t AsyncKeyState(int virtual_key) override;
   bool IsForeground() override;
   std::uint32_t TimeMs() override;
   void WaitUntil(std::uint32_t deadline_ms) override;
@@ -53,24 +55,13 @@ class WebPlatform : public Platform {
   void DestroyMainWindow() override;
   bool DeliverSavedFile(const std::string& path, std::string& error_text) override;
 
-  // Set by the front end once the editor exists, so menus can be rendered.
-  void SetMenus(const Menu* main_menu, const Menu* popup_menu) {
-    main_menu_ = main_menu;
-    popup_menu_ = popup_menu;
-  }
-
  private:
-  // A modal interaction has ended: keys still down count as up until
-  // released.
-  void AfterModal();
   bool AttractFrameDue();
 
-  KeyTable keys_;
+  Editor* editor_ = nullptr;
   FramePacer pacer_;
   double refresh_hz_ = 0.0;  // unknown until the page has measured it
   bool pacer_started_ = false;
-  const Menu* main_menu_ = nullptr;
-  const Menu* popup_menu_ = nullptr;
   int client_width_ = 0;
   int client_height_ = 0;
   std::vector<std::uint32_t> rgba_;

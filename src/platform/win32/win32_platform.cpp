@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/status_text.h"
 #include "core/frame_buffer.h"
+#include "core/keys.h"
 #include "data/file_names.h"
 #include "menu_resources.h"
 #include "platform/win32/win32_dialogs.h"
@@ -252,7 +253,6 @@ void Win32Platform::BeginModal() {
 
 void Win32Platform::EndModal() {
   if (modal_depth_ > 0) --modal_depth_;
-  MaskHeldKeys(keys_);
 }
 
 void Win32Platform::DropFile(Editor& editor, const std::string& path) {
@@ -320,10 +320,6 @@ ScreenSize Win32Platform::Screen() {
   // In frame pixels, as the picture is sized.
   return {GetSystemMetrics(SM_CXSCREEN) / pixel_scale_,
           GetSystemMetrics(SM_CYSCREEN) / pixel_scale_};
-}
-
-std::uint16_t Win32Platform::AsyncKeyState(int virtual_key) {
-  return QueryKey(keys_, virtual_key);
 }
 
 bool Win32Platform::IsForeground() {
@@ -606,22 +602,24 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      PressKey(app->platform.keys(), MessageKey(wparam), IsAutoRepeat(lparam));
+      PressKey(editor.keys, MessageKey(wparam), IsAutoRepeat(lparam));
       return DefWindowProcA(window, message, wparam, lparam);
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      ReleaseKey(app->platform.keys(), MessageKey(wparam));
+      ReleaseKey(editor.keys, MessageKey(wparam));
       return DefWindowProcA(window, message, wparam, lparam);
     case WM_KILLFOCUS:
       // Releases now go elsewhere: no key may stick.
-      ReleaseAllKeys(app->platform.keys());
+      ReleaseAllKeys(editor.keys);
       return DefWindowProcA(window, message, wparam, lparam);
     case WM_ENTERMENULOOP:
       app->platform.BeginModal();
       return DefWindowProcA(window, message, wparam, lparam);
     case WM_EXITMENULOOP:
-      // The letters typed into a menu must not act on the shape.
+      // The letters typed into a menu must not act on the shape. The menu
+      // bar's loop is not one the core called, so the keys are masked here.
       app->platform.EndModal();
+      KeysAfterModal(editor);
       return DefWindowProcA(window, message, wparam, lparam);
     case WM_SIZE:
       if (app->started) {

@@ -13,7 +13,6 @@
 #include "app/main_window.h"
 #include "core/editor.h"
 #include "core/frame_pacer.h"
-#include "core/key_table.h"
 #include "core/platform.h"
 #include "platform/win32/win32_status_bar.h"
 
@@ -59,13 +58,11 @@ class Win32Platform : public Platform {
   HMENU popup_menu() const { return popup_menu_; }
   // How many frames have been presented, for checking the pacing.
   std::uint64_t presented_frames() const { return presented_frames_; }
-  // The keyboard as the window's key messages left it.
-  KeyTable& keys() { return keys_; }
   // A modal loop (menu, dialog, box, file dialog) begins or ends; they nest.
   // While one runs nothing from outside reaches the editor: a drop is held
   // until the last loop has ended (the window stays a drop target: turning
   // that off and on around each loop races the dialog's activation under
-  // Wine). At the end keys still down count as up until released.
+  // Wine). The core masks the keys held through its own modal calls.
   void BeginModal();
   void EndModal();
   bool InModal() const { return modal_depth_ > 0; }
@@ -107,7 +104,6 @@ class Win32Platform : public Platform {
   void ReleaseMenus();
 
   ScreenSize Screen() override;
-  std::uint16_t AsyncKeyState(int virtual_key) override;
   bool IsForeground() override;
   std::uint32_t TimeMs() override;
   void WaitUntil(std::uint32_t deadline_ms) override;
@@ -130,7 +126,6 @@ class Win32Platform : public Platform {
   HMENU menu_bar_ = nullptr;
   HMENU popup_menu_ = nullptr;
   std::uint64_t presented_frames_ = 0;
-  KeyTable keys_;
   std::uint64_t size_requests_ = 0;
   bool sizing_self_ = false;
   bool in_size_move_ = false;

@@ -14,19 +14,8 @@
 #include "support/test_editor.h"
 #include "support/tool_runner.h"
 
-namespace wellory {
+namespace wellory::testing {
 namespace {
-
-using testing::BuildZip;
-using testing::ChipAround;
-using testing::DemoRom;
-using testing::RandomBytes;
-using testing::ReadAll;
-using testing::RunTool;
-using testing::ScratchDir;
-using testing::SetAround;
-using testing::ShellQuote;
-using testing::ZipEntry;
 
 std::vector<ZipEntry> Merged() {
   auto entries = SetAround(ZipEntry("136002-235.j1", ChipAround(DemoRom())));
@@ -180,4 +169,4 @@ TEST(RomSetsTool, AnArchiveMadeByZipItselfRoundTrips) {
 }
 
 }  // namespace
-}  // namespace wellory
+}  // namespace wellory::testing
