@@ -668,6 +668,28 @@ class PageTest(PageHelpers):
             self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
             self.d.get("about:blank")
 
+    def test_the_list_of_members_takes_a_double_click_and_esc(self):
+        with open(scratch_path("demo.118"), "rb") as f:
+            rom = f.read()
+        path = scratch_path("two-members.zip")
+        with zipfile.ZipFile(path, "w") as z:
+            z.writestr("first-118.k1", rom)
+            z.writestr("second-118.k1", rom)
+
+        def the_list():
+            self.load_rom_through_the_input(path)
+            return wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.choose-dialog[open]"),
+                              what="the list of members")[0]
+
+        self.open_page()
+        ActionChains(self.d).double_click(the_list().find_elements(By.CSS_SELECTOR, "option")[1]).perform()
+        wait_until(lambda: "two-members.zip: second-118.k1" in self.status_line(), what="the second member")
+        self.let_frames_pass()
+        ActionChains(self.d).send_keys_to_element(the_list(), Keys.ESCAPE).perform()
+        wait_until(lambda: not self.d.find_elements(By.CSS_SELECTOR, "dialog.choose-dialog"), what="the list to go")
+        self.let_frames_pass()
+        self.assertIn("two-members.zip: second-118.k1", self.status_line())
+
     def test_save_through_the_browsers_save_dialog(self):
         stub = """
         window.showSaveFilePicker = async (options) => {
