@@ -7,79 +7,50 @@ import base64
 import unittest
 
 from browser import wait_until
-from page_test import PageHelpers, scratch_path, tool
+from page_test import PageHelpers, scratch_path, tool, with_pixels
 
 # The canvas's picture (k x k device pixels per frame pixel, at left, top)
 # against a PNG of the frame; and whether all around it is black.
-COMPARE_BLOCKS_JS = """
-const [dataUrl, k, left, top, done] = arguments;
-const image = new Image();
-image.onload = () => {
-  const c = document.createElement('canvas');
-  c.width = image.width;
-  c.height = image.height;
-  const g = c.getContext('2d');
-  g.drawImage(image, 0, 0);
-  const want = g.getImageData(0, 0, image.width, image.height).data;
-  const screen = document.getElementById('screen');
-  const w = screen.width, h = screen.height;
-  const got = screen.getContext('2d').getImageData(0, 0, w, h).data;
+COMPARE_BLOCKS_JS = with_pixels("""
+  const [, k, left, top] = args;
   let differ = 0, first = null, border = 0;
   for (let y = 0; y < h; y++) {
     for (let x = 0; x < w; x++) {
       const i = (y * w + x) * 4;
       const fx = Math.floor((x - left) / k), fy = Math.floor((y - top) / k);
-      if (x < left || y < top || fx >= image.width || fy >= image.height) {
+      if (x < left || y < top || fx >= wantWidth || fy >= image.height) {
         if (got[i] || got[i + 1] || got[i + 2]) border++;
         continue;
       }
-      const j = (fy * image.width + fx) * 4;
+      const j = (fy * wantWidth + fx) * 4;
       if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) {
         differ++;
         if (!first) first = [x, y];
       }
     }
   }
-  done({differ, first, border, width: w, height: h});
-};
-image.src = dataUrl;
-"""
-
+  done({differ, first, border, width: w, height: h});""")
 
 # A screenshot of the page (device pixels) against the canvas's own backing
 # store, over the frame's picture in it: the screen shows every backing pixel
 # as one device pixel, at the canvas's place rounded to the device pixel
 # grid, give or take one.
-SCREEN_SHOWS_BACKING_JS = """
-const [dataUrl, x0, y0, box, done] = arguments;
-const image = new Image();
-image.onload = () => {
-  const c = document.createElement('canvas');
-  c.width = image.width;
-  c.height = image.height;
-  const g = c.getContext('2d');
-  g.drawImage(image, 0, 0);
-  const shot = g.getImageData(0, 0, image.width, image.height).data;
-  const screen = document.getElementById('screen');
-  const w = screen.width;
-  const backing = screen.getContext('2d').getImageData(0, 0, w, screen.height).data;
+SCREEN_SHOWS_BACKING_JS = with_pixels("""
+  const [, x0, y0, box] = args;
   let best = null;
   for (let dy = -1; dy <= 1; dy++) {
     for (let dx = -1; dx <= 1; dx++) {
       let differ = 0;
       for (let y = box[1]; y < box[3]; y++) {
         for (let x = box[0]; x < box[2]; x++) {
-          const i = (y * w + x) * 4, j = ((y0 + dy + y) * image.width + x0 + dx + x) * 4;
-          if (backing[i] !== shot[j] || backing[i + 1] !== shot[j + 1] || backing[i + 2] !== shot[j + 2]) differ++;
+          const i = (y * w + x) * 4, j = ((y0 + dy + y) * wantWidth + x0 + dx + x) * 4;
+          if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) differ++;
         }
       }
       if (!best || differ < best.differ) best = {differ, dx, dy};
     }
   }
-  done(best);
-};
-image.src = dataUrl;
-"""
+  done(best);""")
 
 
 class LayoutTest(PageHelpers):

@@ -49,8 +49,13 @@ def cell_rect(level):
     return [x - 64, y - 64, x + 65, y + 65]
 
 
-COMPARE_JS = """
-const [dataUrl, mask, ratio, done] = arguments;
+def with_pixels(body):
+    """An asynchronous page script whose first argument is a picture's data
+    URL: body runs with the picture's pixels in want (RGBA, width wantWidth),
+    the canvas's in got (w x h), its arguments in args and the callback
+    done."""
+    return """
+const args = [...arguments], done = args[args.length - 1];
 const image = new Image();
 image.onload = () => {
   const c = document.createElement('canvas');
@@ -58,28 +63,33 @@ image.onload = () => {
   c.height = image.height;
   const g = c.getContext('2d');
   g.drawImage(image, 0, 0);
-  const want = g.getImageData(0, 0, image.width, image.height).data;
+  const want = g.getImageData(0, 0, image.width, image.height).data, wantWidth = image.width;
   const screen = document.getElementById('screen');
   const w = screen.width, h = screen.height;
   const got = screen.getContext('2d').getImageData(0, 0, w, h).data;
+  %s
+};
+image.onerror = () => done({error: 'the picture did not load'});
+image.src = args[0];
+""" % body
+
+
+COMPARE_JS = with_pixels("""
+  const [, mask, ratio] = args;
   let differ = 0, first = null;
   for (let y = 0; y < h; y++) {
     for (let x = 0; x < w; x++) {
       const fx = Math.floor(x / ratio), fy = Math.floor(y / ratio);
       if (mask && fx >= mask[0] && fx < mask[2] && fy >= mask[1] && fy < mask[3]) continue;
       // Each frame pixel covers ratio x ratio device pixels.
-      const i = (y * w + x) * 4, j = (Math.floor(y / ratio) * image.width + Math.floor(x / ratio)) * 4;
+      const i = (y * w + x) * 4, j = (fy * wantWidth + fx) * 4;
       if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) {
         differ++;
         if (!first) first = [x, y, got[i], got[i + 1], got[i + 2], want[j], want[j + 1], want[j + 2]];
       }
     }
   }
-  done({differ, first, width: w, height: h, imageWidth: image.width, imageHeight: image.height});
-};
-image.onerror = () => done({error: 'the picture did not load'});
-image.src = dataUrl;
-"""
+  done({differ, first, width: w, height: h, imageWidth: image.width, imageHeight: image.height});""")
 
 DROP_JS = """
 const [b64, name] = arguments;
