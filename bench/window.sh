@@ -47,7 +47,7 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command 
 fi
 wellory="$build/src/platform/qt/wellory"
 tool="$build/tools/wellory-tool/wellory-tool"
-python=$(scripts/pillow-python.sh)
+python=$(scripts/python-with.sh PIL python3-pil)
 still=$("$python" bench/qt_cpu.py "$wellory" "$tool" "$span")
 moving=$("$python" bench/qt_cpu.py "$wellory" "$tool" "$span" moving)
 printf "%-44s %10s %12s %8s %9s  %s\n" "editor CPU at one frame per refresh (Xvfb)" "% core" "X server %" "fps" "" "target"

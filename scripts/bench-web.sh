@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh >/dev/null
-python="$(scripts/selenium-python.sh)"
+python="$(scripts/python-with.sh selenium python3-selenium)"
 runs="${1:-11}"
 qt=()
 if [ -x build-ci/src/platform/qt/wellory ] && command -v Xvfb >/dev/null && "$python" -c 'import PIL' 2>/dev/null; then

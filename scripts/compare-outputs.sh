@@ -4,5 +4,5 @@
 # run by a python3 that has Pillow).
 set -euo pipefail
 here="$(dirname "$0")"
-python="$("$here/pillow-python.sh")"
+python="$("$here/python-with.sh" PIL python3-pil)"
 exec "$python" "$here/compare_outputs.py" "$@"

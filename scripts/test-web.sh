@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh >/dev/null
 tool="${WELLORY_TOOL:-build-ci/tools/wellory-tool/wellory-tool}"
-python="$(scripts/selenium-python.sh)"
+python="$(scripts/python-with.sh selenium python3-selenium)"
 # The accessibility checker the tests put into the page, from the npm
 # registry at the version the lock file names.
 npm ci --prefix tests/web/npm --no-audit --no-fund --silent

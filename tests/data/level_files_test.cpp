@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::MakeFixtureImage;
+using testing::WithByte;
 
 bool SameImage(const LevelImage& a, const LevelImage& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
@@ -78,23 +79,17 @@ void ExpectRefused(const ReadResult& r, const Refusal& c) {
   EXPECT_NE(r.detail.find(c.says), std::string::npos) << c.name << ": " << r.detail;
 }
 
-// bytes with the byte at `at` set to v.
-std::vector<std::uint8_t> With(std::vector<std::uint8_t> bytes, std::size_t at, std::uint8_t v) {
-  bytes[at] = v;
-  return bytes;
-}
-
 TEST(RomImage, RefusalsChangeNothingAndSayWhy) {
   const std::vector<std::uint8_t> good = SerializeRomImage(MakeFixtureImage());
   const Refusal cases[] = {
       {"empty", {}, ReadError::TooShort, "too short"},
       {"signature only", {0x3B, 0x01, 0xCE, 0x3C}, ReadError::TooShort, "4 bytes"},
       {"one byte short", {good.begin(), good.end() - 1}, ReadError::TooShort, "2047"},
-      {"wrong signature", With(good, 3, 0x3D), ReadError::BadSignature, "3B 01 CE 3D"},
+      {"wrong signature", WithByte(good, 3, 0x3D), ReadError::BadSignature, "3B 01 CE 3D"},
       {"short wrong signature", {0x3B, 0x02}, ReadError::BadSignature, "3B 02"},
-      {"level names shape 16", With(good, 0x47C + 2, 16), ReadError::LevelShapeRange,
+      {"level names shape 16", WithByte(good, 0x47C + 2, 16), ReadError::LevelShapeRange,
        "level 3 names shape 16"},
-      {"level names shape 255", With(good, 0x47C + 15, 0xFF), ReadError::LevelShapeRange,
+      {"level names shape 255", WithByte(good, 0x47C + 15, 0xFF), ReadError::LevelShapeRange,
        "level 16"},
   };
   for (const Refusal& c : cases) {
@@ -149,9 +144,9 @@ TEST(TldFile, RefusalsChangeNothingAndSayWhy) {
       {"empty", {}, ReadError::TooShort, "too short"},
       {"header only", {'T', 'L', 'D'}, ReadError::TooShort, "3 bytes"},
       {"one byte short", {good.begin(), good.end() - 1}, ReadError::TooShort, "4994"},
-      {"lower case", With(With(With(good, 0, 't'), 1, 'l'), 2, 'd'), ReadError::BadSignature,
-       "74 6C 64"},
-      {"level names shape 16", With(good, 4867 + 4, 16), ReadError::LevelShapeRange,
+      {"lower case", WithByte(WithByte(WithByte(good, 0, 't'), 1, 'l'), 2, 'd'),
+       ReadError::BadSignature, "74 6C 64"},
+      {"level names shape 16", WithByte(good, 4867 + 4, 16), ReadError::LevelShapeRange,
        "level 5 names shape 16"},
   };
   for (const Refusal& c : cases) {

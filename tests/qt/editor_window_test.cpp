@@ -139,12 +139,11 @@ class EditorWindowTest : public QObject {
   QTemporaryDir dir_;
 
   // A session with the fixture loaded from the command line path, the window
-  // at full size and the level select screen drawn.
-  std::unique_ptr<Session> LoadedSession() {
-    auto s = std::make_unique<Session>();
-    s->FullSize();
-    s->platform.OpenFile(WriteFixtureRom(dir_));
-    s->Frames(2);
+  // at full size and the level select screen drawn; level (1..16) opened
+  // when given.
+  std::unique_ptr<Session> LoadedSession(int level = 0) {
+    auto s = qt::testing::LoadedSession(WriteFixtureRom(dir_));
+    if (level > 0) s->OpenLevel(level);
     return s;
   }
 
@@ -331,8 +330,7 @@ class EditorWindowTest : public QObject {
   }
 
   void keysReachTheCoreAsPressedOrHeld() {
-    auto s = LoadedSession();
-    s->OpenLevel(1);
+    auto s = LoadedSession(1);
     QCOMPARE(s->editor->mode, EditorMode::ShapeView);
     const int shape = CurrentShape(*s->editor);
     auto x0 = [&] { return s->editor->data.coords.shape_x[shape][0]; };
@@ -386,20 +384,16 @@ class EditorWindowTest : public QObject {
     // Losing the keyboard releases every key.
     QTest::keyPress(s->view(), Qt::Key_Right);
     QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(ActivateOther(other));
     QVERIFY(!s->platform.IsForeground());
-    s->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    QVERIFY(s->Activate());
     const double still = x0();
     s->Frames(2);
     QCOMPARE(x0(), still);
   }
 
   void keysHeldThroughAModalCountOnlyAfterRelease() {
-    auto s = LoadedSession();
-    s->OpenLevel(1);
+    auto s = LoadedSession(1);
     const int shape = CurrentShape(*s->editor);
     auto x0 = [&] { return s->editor->data.coords.shape_x[shape][0]; };
     // The arrow is down while the context menu opens and is closed with Esc:
@@ -415,11 +409,8 @@ class EditorWindowTest : public QObject {
     // The offscreen platform may leave the closed menu as the active window
     // in a slow run; another window in between gives the keyboard back.
     QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    s->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    QVERIFY(ActivateOther(other));
+    QVERIFY(s->Activate());
     QTRY_VERIFY(s->platform.IsForeground());
     // Released and pressed again, it moves the shape on every frame.
     const double before = x0();
@@ -430,13 +421,10 @@ class EditorWindowTest : public QObject {
   }
 
   void backgroundWindowIgnoresTheKeyboard() {
-    auto s = LoadedSession();
-    s->OpenLevel(2);
+    auto s = LoadedSession(2);
     const int shape = CurrentShape(*s->editor);
     QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(ActivateOther(other));
     // Keys typed elsewhere are not the editor's.
     const double before = s->editor->data.coords.shape_x[shape][0];
     QTest::keyPress(&other, Qt::Key_Right);
@@ -446,8 +434,7 @@ class EditorWindowTest : public QObject {
   }
 
   void angleStepDialogIsFilledAndConfirmed() {
-    auto s = LoadedSession();
-    s->OpenLevel(3);
+    auto s = LoadedSession(3);
     ModalDriver driver;
     QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
@@ -476,14 +463,12 @@ class EditorWindowTest : public QObject {
       QTest::keyClick(edit, Qt::Key_Return);
     });
     BarAction(*s, cmd::kAngleStep)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
     QCOMPARE(s->editor->angle_step, 7.5);
   }
 
   void refusedNumberWarnsAndKeepsTheDialog() {
-    auto s = LoadedSession();
-    s->OpenLevel(3);
+    auto s = LoadedSession(3);
     ModalDriver driver;
     QString& problems = driver.problems;
     driver.Next([&](QWidget* w) {
@@ -508,14 +493,12 @@ class EditorWindowTest : public QObject {
       box->button(QMessageBox::Ok)->click();
     });
     BarAction(*s, cmd::kAngleStep)->trigger();
-    QCOMPARE(driver.ran(), 2);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(2), QString());
     QCOMPARE(s->editor->angle_step, 15.0);
   }
 
   void scalePointsCheckBoxEnablesTheSecondField() {
-    auto s = LoadedSession();
-    s->OpenLevel(1);
+    auto s = LoadedSession(1);
     const int shape = CurrentShape(*s->editor);
     const double x = s->editor->data.coords.shape_x[shape][0];
     const double y = s->editor->data.coords.shape_y[shape][0];
@@ -541,8 +524,7 @@ class EditorWindowTest : public QObject {
       d->findChild<QPushButton*>("control_1001")->click();
     });
     BarAction(*s, cmd::kScalePoints)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
     QCOMPARE(s->editor->data.coords.shape_x[shape][0], (x - 128) * 2.0 + 128);
     QCOMPARE(s->editor->data.coords.shape_y[shape][0], (y - 128) * 0.5 + 128);
   }
@@ -563,8 +545,7 @@ class EditorWindowTest : public QObject {
       d->findChild<QPushButton*>("control_1001")->click();
     });
     BarAction(s, cmd::kAbout)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
   }
 
   void refusedFileShowsTheWarning() {
@@ -616,8 +597,7 @@ class EditorWindowTest : public QObject {
       QTest::keyClick(name, Qt::Key_Return);
     });
     BarAction(s, cmd::kLoadRom)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
     QCOMPARE(s.editor->mode, EditorMode::LevelSelect);
     QVERIFY(BarAction(s, cmd::kSaveRom)->isEnabled());
   }
@@ -704,8 +684,7 @@ class EditorWindowTest : public QObject {
   }
 
   void contextMenuOpensAtTheMouseAndRunsTheChoice() {
-    auto s = LoadedSession();
-    s->OpenLevel(1);
+    auto s = LoadedSession(1);
     ModalDriver driver;
     QPoint shown_at;
     driver.Next(

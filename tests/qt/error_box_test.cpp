@@ -56,11 +56,7 @@ class ErrorBoxTest : public QObject {
  private:
   QTemporaryDir dir_;
 
-  std::unique_ptr<Session> Loaded() {
-    auto s = std::make_unique<Session>();
-    s->platform.OpenFile(WriteFixtureRom(dir_, "work.118"));
-    return s;
-  }
+  std::unique_ptr<Session> Loaded() { return LoadedSession(WriteFixtureRom(dir_, "work.118")); }
 
  private slots:
   void aRefusedLoadSaysWhy() {

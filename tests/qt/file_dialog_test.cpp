@@ -75,8 +75,7 @@ class FileDialogTest : public QObject {
       open->click();
     });
     Trigger(s, cmd::kLoadRom);
-    QCOMPARE(driver.ran(), 1);
-    QCOMPARE(problems, QString());
+    QCOMPARE(driver.Unmet(1), QString());
     QCOMPARE(s.editor->mode, EditorMode::LevelSelect);
     QCOMPARE(s.editor->file_name, std::string("picked"));
   }

@@ -47,12 +47,27 @@ class ModalInputTest : public QObject {
 
   // The editor on level 1 of one ROM, another ROM ready to drop.
   std::unique_ptr<Session> Editing(QString& other) {
-    auto s = std::make_unique<Session>();
-    s->FullSize();
-    s->platform.OpenFile(WriteFixtureRom(dir_, "work.118"));
+    auto s = LoadedSession(WriteFixtureRom(dir_, "work.118"));
     s->OpenLevel(1);
     other = WriteFixtureRom(dir_, "dropped.118");
     return s;
+  }
+
+  // Runs the command and drops the file other on the window while its
+  // dialog is open; finish then ends the dialog. Empty when the dialog
+  // opened and the drop was refused; else what went wrong.
+  static QString DropDuring(Session& s, int command, const QString& other,
+                            const std::function<void(QWidget*)>& finish) {
+    ModalDriver driver;
+    bool taken = true;
+    driver.Next([&](QWidget* w) {
+      taken = DropOnTheWindow(s, other);
+      Settle(100);
+      finish(w);
+    });
+    s.platform.menu_bar_binding().ActionFor(command)->trigger();
+    Settle(200);
+    return driver.Unmet(1) + (taken ? "the drop was taken; " : "");
   }
 
  private slots:
@@ -67,17 +82,9 @@ class ModalInputTest : public QObject {
     SyncShapeBytes(s->editor->data);
     const double edited = s->editor->data.coords.shape_x[shape][0];
     const QString target = dir_.filePath("saved.TLD");
-    ModalDriver driver;
-    bool taken = true;
-    driver.Next([&](QWidget* w) {
-      taken = DropOnTheWindow(*s, other);
-      Settle(100);
-      TypeIntoFileDialog(w, target);
-    });
-    s->platform.menu_bar_binding().ActionFor(cmd::kSaveTld)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QVERIFY(!taken);
-    Settle(200);
+    QCOMPARE(
+        DropDuring(*s, cmd::kSaveTld, other, [&](QWidget* w) { TypeIntoFileDialog(w, target); }),
+        QString());
     QCOMPARE(s->editor->file_name, std::string("saved.TLD"));
     QCOMPARE(s->editor->mode, EditorMode::ShapeView);
     QCOMPARE(s->editor->data.coords.shape_x[shape][0], edited);
@@ -90,21 +97,14 @@ class ModalInputTest : public QObject {
     auto s = Editing(other);
     const int shape = CurrentShape(*s->editor);
     const double x = s->editor->data.coords.shape_x[shape][0];
-    ModalDriver driver;
-    bool taken = true;
-    driver.Next([&](QWidget* w) {
+    const QString unmet = DropDuring(*s, cmd::kScalePoints, other, [](QWidget* w) {
       auto* ex = w->findChild<QLineEdit*>("control_1000");
       auto* ok = w->findChild<QPushButton*>("control_1001");
       if (!ex || !ok) return;
-      taken = DropOnTheWindow(*s, other);
-      Settle(100);
       ex->setText("200");
       ok->click();
     });
-    s->platform.menu_bar_binding().ActionFor(cmd::kScalePoints)->trigger();
-    QCOMPARE(driver.ran(), 1);
-    QVERIFY(!taken);
-    Settle(200);
+    QCOMPARE(unmet, QString());
     QCOMPARE(s->editor->file_name, std::string("work.118"));
     QCOMPARE(s->editor->mode, EditorMode::ShapeView);
     QCOMPARE(s->editor->data.coords.shape_x[shape][0], (x - 128) * 2.0 + 128);

@@ -40,8 +40,7 @@ struct Session {
     platform.Attach(*editor);
     StartEditor(*editor);
     platform.Start();
-    window()->activateWindow();
-    (void)QTest::qWaitForWindowActive(window());
+    (void)Activate();
   }
   ~Session() { editor.reset(); }
 
@@ -82,6 +81,12 @@ struct Session {
   }
   // The centre of level n (1..16) on the level select screen at scale 1.
   static QPoint LevelCentre(int n) { return {128 * ((n - 1) % 4) + 68, 128 * ((n - 1) / 4) + 128}; }
+  // The window takes the keyboard, as after a click on it; false when it
+  // did not get it in time.
+  bool Activate() {
+    window()->activateWindow();
+    return QTest::qWaitForWindowActive(window());
+  }
   // Opens level n of the level select screen as a user does: the pointer
   // over it for a frame, a click, two frames.
   void OpenLevel(int n) {
@@ -92,6 +97,14 @@ struct Session {
     Frames(2);
   }
 };
+
+// Shows other and gives it the keyboard, as a user switching to another
+// window; false when it did not get it in time.
+inline bool ActivateOther(QWidget& other) {
+  other.show();
+  other.activateWindow();
+  return QTest::qWaitForWindowActive(&other);
+}
 
 // "x,y widthxheight", for messages.
 inline QString RectText(const QRect& r) {
@@ -106,6 +119,16 @@ inline QString WriteFixtureRom(const QTemporaryDir& dir, const QString& name = "
   if (!f.open(QIODevice::WriteOnly)) return {};
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   return path;
+}
+
+// A session at full size with the ROM at path loaded as from the command
+// line, the level select screen drawn.
+inline std::unique_ptr<Session> LoadedSession(const QString& rom) {
+  auto s = std::make_unique<Session>();
+  s->FullSize();
+  s->platform.OpenFile(rom);
+  s->Frames(2);
+  return s;
 }
 
 // Runs act on the next modal widget (or popup menu) that opens, from a timer,
@@ -133,6 +156,12 @@ class ModalDriver {
   // What the steps found wrong, each item ending in "; ": empty when all
   // was as the test expects.
   QString problems;
+  // Empty when the first `steps` steps ran and found nothing wrong; else
+  // what did not happen and the problems.
+  QString Unmet(int steps) const {
+    const QString ran = ran_ == steps ? "" : QString("%1 of %2 steps ran; ").arg(ran_).arg(steps);
+    return ran + problems;
+  }
   // w as a T with the caption given (any caption when empty). When w is no
   // T the problem is noted, a dialog of another kind closed, and the answer
   // null; a T with another caption is noted and still given.

@@ -80,8 +80,7 @@ class StatusLineTest : public QObject {
     // Load, let go of the button, hover level 6 and click it.
     QVERIFY(PickThroughTheMenu(s, cmd::kLoadRom, rom));
     // The window has the keyboard back once the dialog is gone.
-    s.window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s.window()));
+    QVERIFY(s.Activate());
     const QPoint c = Session::LevelCentre(6);
     QTest::mouseRelease(s.view(), Qt::LeftButton, Qt::NoModifier, c);
     s.MoveTo(c.x(), c.y());
@@ -111,8 +110,7 @@ class StatusLineTest : public QObject {
     QCOMPARE(name.size(), 51);
     const QString rom = WriteFixtureRom(dir_, name);
     QVERIFY(PickThroughTheMenu(s, cmd::kLoadRom, rom));
-    s.window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s.window()));
+    QVERIFY(s.Activate());
     const QPoint six = Session::LevelCentre(6), two = Session::LevelCentre(2);
     QTest::mouseRelease(s.view(), Qt::LeftButton, Qt::NoModifier, six);
     std::string steps =
@@ -190,8 +188,7 @@ class StatusLineTest : public QObject {
 
     // W held for a frame lowers the shape: y_origin one up.
     const int y = s.editor->tables().y_origin[s.editor->tables().level_shape[5]];
-    s.window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s.window()));
+    QVERIFY(s.Activate());
     QTest::keyPress(s.view(), Qt::Key_W);
     s.Frames(1);
     QTest::keyRelease(s.view(), Qt::Key_W);

@@ -46,50 +46,20 @@ std::vector<BadInput> BadInputs() {
          return Bytes{0x3B, 0x01, 0xCE, 0x3C};
        },
        cmd::kLoadRom, kNotRomLine},
-      {"rom-one-byte-short",
-       [=] {
-         Bytes b = rom();
-         b.pop_back();
-         return b;
-       },
-       cmd::kLoadRom, kNotRomLine},
-      {"rom-wrong-signature",
-       [=] {
-         Bytes b = rom();
-         b[3] = 0x3D;
-         return b;
-       },
-       cmd::kLoadRom, kNotRomLine},
+      {"rom-one-byte-short", [=] { return WithoutLastByte(rom()); }, cmd::kLoadRom, kNotRomLine},
+      {"rom-wrong-signature", [=] { return WithByte(rom(), 3, 0x3D); }, cmd::kLoadRom, kNotRomLine},
       {"rom-level-shape-16",
-       [=] {
-         Bytes b = rom();
-         b[kTablesOffset + LevelShapeOffset(5)] = 16;
-         return b;
-       },
-       cmd::kLoadRom, kNotRomLine},
+       [=] { return WithByte(rom(), kTablesOffset + LevelShapeOffset(5), 16); }, cmd::kLoadRom,
+       kNotRomLine},
       {"rom-level-shape-255",
-       [=] {
-         Bytes b = rom();
-         b[kTablesOffset + LevelShapeOffset(15)] = 255;
-         return b;
-       },
-       cmd::kLoadRom, kNotRomLine},
+       [=] { return WithByte(rom(), kTablesOffset + LevelShapeOffset(15), 255); }, cmd::kLoadRom,
+       kNotRomLine},
       {"tld-file-as-rom", [] { return GoodTld(); }, cmd::kLoadRom, kNotRomLine},
       {"tld-empty", [] { return Bytes{}; }, cmd::kLoadTld, kNotTldLine},
       {"tld-lower-case",
-       [] {
-         Bytes b = GoodTld();
-         b[0] = 't', b[1] = 'l', b[2] = 'd';
-         return b;
-       },
+       [] { return WithByte(WithByte(WithByte(GoodTld(), 0, 't'), 1, 'l'), 2, 'd'); },
        cmd::kLoadTld, kNotTldLine},
-      {"tld-mixed-case",
-       [] {
-         Bytes b = GoodTld();
-         b[2] = 'd';
-         return b;
-       },
-       cmd::kLoadTld, kNotTldLine},
+      {"tld-mixed-case", [] { return WithByte(GoodTld(), 2, 'd'); }, cmd::kLoadTld, kNotTldLine},
       {"tld-two-bytes",
        [] {
          return Bytes{'T', 'L'};
@@ -105,19 +75,9 @@ std::vector<BadInput> BadInputs() {
          return Bytes{'T', 'L', 'D', 0, 0};
        },
        cmd::kLoadTld, kNotTldLine},
-      {"tld-one-byte-short",
-       [] {
-         Bytes b = GoodTld();
-         b.pop_back();
-         return b;
-       },
-       cmd::kLoadTld, kNotTldLine},
+      {"tld-one-byte-short", [] { return WithoutLastByte(GoodTld()); }, cmd::kLoadTld, kNotTldLine},
       {"tld-level-shape-16",
-       [] {
-         Bytes b = GoodTld();
-         b[kTldTablesOffset + LevelShapeOffset(0)] = 16;
-         return b;
-       },
+       [] { return WithByte(GoodTld(), kTldTablesOffset + LevelShapeOffset(0), 16); },
        cmd::kLoadTld, kNotTldLine},
       {"rom-file-as-tld", rom, cmd::kLoadTld, kNotTldLine},
       {"rom-directory", nullptr, cmd::kLoadRom, ""},

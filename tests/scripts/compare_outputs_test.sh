@@ -45,7 +45,7 @@ expect() {
     exit 1
   fi
 }
-python="$("$root/scripts/pillow-python.sh")"
+python="$("$root/scripts/python-with.sh" PIL python3-pil)"
 "$python" "$root/scripts/compare_outputs.py" --record "$scratch/hashes.json" "$tool" \
   "$scratch/corpus" >/dev/null
 cp "$tool" "$scratch/same"

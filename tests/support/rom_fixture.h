@@ -49,4 +49,17 @@ inline std::vector<std::uint8_t> MakeRomBytes() {
   return SerializeRomImage(MakeFixtureImage());
 }
 
+// bytes with the byte at `at` set to value: a file damaged in one place.
+inline std::vector<std::uint8_t> WithByte(std::vector<std::uint8_t> bytes, std::size_t at,
+                                          std::uint8_t value) {
+  bytes.at(at) = value;
+  return bytes;
+}
+
+// bytes without their last byte: a file one byte short.
+inline std::vector<std::uint8_t> WithoutLastByte(std::vector<std::uint8_t> bytes) {
+  bytes.pop_back();
+  return bytes;
+}
+
 }  // namespace wellory::testing

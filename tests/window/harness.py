@@ -78,6 +78,21 @@ def dark_rows(picture, threshold=64):
     return (dark[0], dark[-1] - dark[0] + 1) if dark else None
 
 
+def stop(process, timeout):
+    """Asks the process to end (SIGTERM) and kills it when it has not ended
+    within timeout seconds; whether it ended when asked."""
+    if process.poll() is not None:
+        return True
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout)
+        return True
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return False
+
+
 def home_environment(scratch, name="home"):
     """HOME, the XDG folders and WINEPREFIX in the folder scratch/name, made."""
     home = os.path.join(scratch, name)
@@ -208,13 +223,7 @@ class Desktop:
             return False
 
     def _restart_server(self):
-        old = self.server
-        old.terminate()
-        try:
-            old.wait(15)
-        except subprocess.TimeoutExpired:
-            old.kill()
-            old.wait()
+        stop(self.server, 15)
         self._start_server()
         if self.key_repeat:
             self.run("xset", "r", "rate", *map(str, self.key_repeat))
@@ -238,13 +247,7 @@ class Desktop:
 
     def end(self, process, timeout=10):
         """Terminates the process, and kills it only if it does not end."""
-        if process.poll() is None:
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(timeout)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        stop(process, timeout)
         if process in self.processes:
             self.processes.remove(process)
 
@@ -257,14 +260,8 @@ class Desktop:
         if server is None:
             return
         self.server = None
-        if server.poll() is None:
-            server.terminate()
-            try:
-                server.wait(15)
-            except subprocess.TimeoutExpired:
-                server.kill()
-                server.wait()
-                fail("Xvfb did not end when asked")
+        if not stop(server, 15):
+            fail("Xvfb did not end when asked")
         if self.display:
             self.display = None
             left = self._left_behind(server.pid)

@@ -17,7 +17,7 @@ fi
 tool="$1" scratch="$2"
 rm -rf "$scratch" && mkdir -p "$scratch"
 export HOME="$scratch" XDG_CONFIG_HOME="$scratch" COMPARE_QUICK=1
-python="$("$root/scripts/pillow-python.sh")"
+python="$("$root/scripts/python-with.sh" PIL python3-pil)"
 "$python" "$root/scripts/make-replay-corpus.py" 5 4 "$scratch/corpus" >/dev/null
 if ! "$python" "$root/scripts/compare_outputs.py" "$mode" "$here/recorded.json" "$tool" \
   "$scratch/corpus"; then
