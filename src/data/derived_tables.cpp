@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "base/angles.h"
+
 namespace wellory {
 namespace {
 
-constexpr double kFullTurn = 6.28318530718;
+constexpr double kFullTurn = 2.0 * kPi;
+static_assert(kFullTurn == 6.28318530718);
 constexpr double kSectors = 16.0;
 constexpr double kDirectionBias = 0.55;
 

@@ -329,22 +329,19 @@ void WalkLine(FrameBuffer& frame, int x1, int y1, int x2, int y2) {
   int dx = std::abs(x2 - x1);
   int dy = std::abs(y2 - y1);
   const int step = (x2 > x1) == (y2 > y1) ? 1 : -1;
-  bool swapped = false;
+  // u is the major axis, v the minor; the walk runs forward from the end
+  // with the lower u (uf, vf) and back from the other (ub, vb).
+  const bool swapped = dy > dx;
   int u1 = x1, v1 = y1, u2 = x2, v2 = y2;
-  if (dy > dx) {
-    swapped = true;
-    u1 = y1;
-    v1 = x1;
-    u2 = y2;
-    v2 = x2;
+  if (swapped) {
+    std::swap(u1, v1);
+    std::swap(u2, v2);
     std::swap(dx, dy);
   }
   int uf = u1, vf = v1, ub = u2, vb = v2;
   if (u1 > u2) {
-    uf = u2;
-    vf = v2;
-    ub = u1;
-    vb = v1;
+    std::swap(uf, ub);
+    std::swap(vf, vb);
   }
 
   WalkShape w;

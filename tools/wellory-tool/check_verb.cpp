@@ -1,16 +1,14 @@
 // check FILE: validates a level file and reports stale derived tables and
 // anything unusual; fix FILE [--out OUT]: recomputes the derived tables.
-#include <CLI/CLI.hpp>
-
 #include <cmath>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/derived_tables.h"
 #include "level_text.h"
 #include "tool_common.h"
+#include "verb_setup.h"
 #include "verbs.h"
 
 namespace wellory::tool {
@@ -87,77 +85,59 @@ std::vector<std::string> Findings(const LevelData& data, FileKind kind,
 }
 
 struct CheckOptions {
-  std::string file;
-  std::string member;
+  LevelFileArg file;
 };
 
 int RunCheck(const CheckOptions& opt) {
-  LevelData data;
-  FileKind kind{};
-  RomSource source;
-  if (!LoadLevelFileOrReport(opt.file, data, kind, opt.member, &source)) return kExitBad;
-  std::vector<std::uint8_t> bytes;
-  if (!ReadInputOrReport(opt.file, kLargestLevelFile, bytes)) return kExitBad;
-  auto findings = Findings(data, kind, bytes);
-  for (const std::string& m : MisnamedMembers(bytes, RomLookup{}))
+  LoadedFile file;
+  if (!LoadLevelFileOrReport(opt.file, file)) return kExitBad;
+  auto findings = Findings(file.data, file.kind, file.bytes);
+  for (const std::string& m : MisnamedMembers(file.bytes, RomLookup{}))
     findings.push_back("member " + m);
-  for (const std::string& f : findings) std::cout << opt.file << ": " << f << "\n";
+  const std::string& name = opt.file.path;
+  for (const std::string& f : findings) std::cout << name << ": " << f << "\n";
   if (findings.empty()) {
-    std::cout << opt.file << ": clean ("
-              << (kind == FileKind::Rom ? DescribeRomContainer(source) : "TLD file") << ")\n";
+    std::cout << name << ": clean ("
+              << (file.kind == FileKind::Rom ? DescribeRomContainer(file.source) : "TLD file")
+              << ")\n";
     return kExitOk;
   }
   return kExitNo;
 }
 
-struct FixOptions {
-  std::string file;
-  std::string member;
-  std::string out;
-};
-
-int RunFix(const FixOptions& opt) {
-  LevelData data;
-  FileKind kind{};
-  RomSource source;
-  if (!LoadLevelFileOrReport(opt.file, data, kind, opt.member, &source)) return kExitBad;
-  const std::string out = opt.out.empty() ? opt.file : opt.out;
+int RunFix(const LevelFileAndOut& opt) {
+  LoadedFile file;
+  if (!LoadLevelFileOrReport(opt.file, file)) return kExitBad;
+  const std::string out = opt.out.empty() ? opt.file.path : opt.out;
   FileKind named{};
-  if (FileKindForPath(out, named) && named != kind) {
-    ToolError(out + " names another kind of file than " + opt.file + "; use convert");
-    return kExitBad;
-  }
-  UpdateDerivedTables(data.image.tables);
-  if (kind == FileKind::Rom) return WriteRomOrReport(out, data, source) ? kExitOk : kExitBad;
-  return WriteFileOrReport(out, FileBytes(data, kind)) ? kExitOk : kExitBad;
+  if (FileKindForPath(out, named) && named != file.kind)
+    return ErrorExit(out + " names another kind of file than " + opt.file.path + "; use convert");
+  UpdateDerivedTables(file.data.image.tables);
+  return ExitStatus(WriteLevelFileOrReport(out, file.data, file.kind, file.source));
 }
 
 }  // namespace
 
 void AddCheckVerb(CLI::App& app, int& exit_code) {
-  auto opt = std::make_shared<CheckOptions>();
-  CLI::App* sub = app.add_subcommand(
-      "check",
+  auto [verb, opt] = AddVerb<CheckOptions>(
+      app, exit_code, "check",
       "Validate a level file and report stale derived tables and anything unusual "
       "(points outside 0..255, coincident points, a zip member named as ROM 118 that holds "
-      "another chip). Exit 0 only when clean");
-  sub->add_option("FILE", opt->file, kLevelFileHelp)->required();
-  AddMemberOption(sub, opt->member);
-  sub->callback([opt, &exit_code] { exit_code = RunCheck(*opt); });
+      "another chip). Exit 0 only when clean",
+      RunCheck);
+  AddLevelFileArg(verb, "FILE", opt.file);
 }
 
 void AddFixVerb(CLI::App& app, int& exit_code) {
-  auto opt = std::make_shared<FixOptions>();
-  CLI::App* sub = app.add_subcommand(
-      "fix",
+  auto [verb, opt] = AddVerb<LevelFileAndOut>(
+      app, exit_code, "fix",
       "Recompute the derived tables as a save does and write the file (in place, safely, "
       "unless --out is given); a ROM 118 in a 4 KB chip or a zipped ROM set is written back "
-      "into it with every other byte kept");
-  sub->footer(kSaveHelp);
-  sub->add_option("FILE", opt->file, kLevelFileHelp)->required();
-  AddMemberOption(sub, opt->member);
-  sub->add_option("--out", opt->out, "write here instead of over FILE (same kind)");
-  sub->callback([opt, &exit_code] { exit_code = RunFix(*opt); });
+      "into it with every other byte kept",
+      RunFix);
+  verb->footer(kSaveHelp);
+  AddLevelFileArg(verb, "FILE", opt.file);
+  verb->add_option("--out", opt.out, "write here instead of over FILE (same kind)");
 }
 
 }  // namespace wellory::tool

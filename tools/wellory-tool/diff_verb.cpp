@@ -1,26 +1,22 @@
 // diff A B: what differs between two level files, in a modder's words.
 // Exit 0 when they hold the same, 1 when they differ.
-#include <CLI/CLI.hpp>
-
 #include <cmath>
 #include <cstring>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "level_text.h"
 #include "tool_common.h"
+#include "verb_setup.h"
 #include "verbs.h"
 
 namespace wellory::tool {
 namespace {
 
 struct DiffOptions {
-  std::string a;
-  std::string b;
-  std::string member_a;
-  std::string member_b;
+  LevelFileArg a;
+  LevelFileArg b;
 };
 
 bool SameDouble(double x, double y) {
@@ -40,17 +36,20 @@ const char* KindWords(FileKind kind) {
 }
 
 int RunDiff(const DiffOptions& opt) {
-  LevelData a, b;
-  FileKind ka{}, kb{};
-  if (!LoadLevelFileOrReport(opt.a, a, ka, opt.member_a) ||
-      !LoadLevelFileOrReport(opt.b, b, kb, opt.member_b))
+  LoadedFile file_a, file_b;
+  if (!LoadLevelFileOrReport(opt.a, file_a) || !LoadLevelFileOrReport(opt.b, file_b))
     return kExitBad;
+  const LevelData& a = file_a.data;
+  const LevelData& b = file_b.data;
+  const FileKind ka = file_a.kind, kb = file_b.kind;
+  const std::string& name_a = opt.a.path;
+  const std::string& name_b = opt.b.path;
   const ShapeTables& ta = a.image.tables;
   const ShapeTables& tb = b.image.tables;
   std::vector<std::string> lines;
 
   if (ka != kb) {
-    std::cout << opt.a << " is " << KindWords(ka) << " and " << opt.b << " " << KindWords(kb)
+    std::cout << name_a << " is " << KindWords(ka) << " and " << name_b << " " << KindWords(kb)
               << ": comparing the levels and shapes only\n";
   }
   for (int l = 0; l < kLevelCount; ++l) {
@@ -117,9 +116,9 @@ int RunDiff(const DiffOptions& opt) {
   // Stale tables are a property of each file, told whether or not they differ.
   const auto stale_a = StaleShapes(ta), stale_b = StaleShapes(tb);
   if (!stale_a.empty())
-    std::cout << opt.a << ": derived tables stale in " << Numbered("shape", stale_a) << "\n";
+    std::cout << name_a << ": derived tables stale in " << Numbered("shape", stale_a) << "\n";
   if (!stale_b.empty())
-    std::cout << opt.b << ": derived tables stale in " << Numbered("shape", stale_b) << "\n";
+    std::cout << name_b << ": derived tables stale in " << Numbered("shape", stale_b) << "\n";
   if (lines.empty()) {
     std::cout << "no differences\n";
     return kExitOk;
@@ -130,16 +129,13 @@ int RunDiff(const DiffOptions& opt) {
 }  // namespace
 
 void AddDiffVerb(CLI::App& app, int& exit_code) {
-  auto opt = std::make_shared<DiffOptions>();
-  CLI::App* sub =
-      app.add_subcommand("diff",
-                         "Tell what differs between two level files (either kind): levels, points, "
-                         "parameters, derived tables. Exit 0 when the same, 1 when they differ");
-  sub->add_option("A", opt->a, kLevelFileHelp)->required();
-  sub->add_option("B", opt->b, kLevelFileHelp)->required();
-  sub->add_option("--member", opt->member_a, "the member of archive A to take ROM 118 from");
-  sub->add_option("--member-b", opt->member_b, "the member of archive B to take ROM 118 from");
-  sub->callback([opt, &exit_code] { exit_code = RunDiff(*opt); });
+  auto [verb, opt] = AddVerb<DiffOptions>(
+      app, exit_code, "diff",
+      "Tell what differs between two level files (either kind): levels, points, "
+      "parameters, derived tables. Exit 0 when the same, 1 when they differ",
+      RunDiff);
+  AddLevelFileArg(verb, "A", opt.a, kLevelFileHelp, "--member");
+  AddLevelFileArg(verb, "B", opt.b, kLevelFileHelp, "--member-b");
 }
 
 }  // namespace wellory::tool

@@ -1,25 +1,23 @@
 // info FILE [--json]: what a level file holds, with its derived tables as
 // stored and as a save would recompute them.
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <iostream>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "data/derived_tables.h"
 #include "platform/headless/json_numbers.h"
 #include "tool_common.h"
+#include "verb_setup.h"
 #include "verbs.h"
 
 namespace wellory::tool {
 namespace {
 
 struct InfoOptions {
-  std::string file;
-  std::string member;
+  LevelFileArg file;
   bool json = false;
 };
 
@@ -154,16 +152,14 @@ void PrintInfoText(std::ostream& os, const std::string& file, const LevelData& d
 }
 
 int RunInfo(const InfoOptions& opt) {
-  LevelData data;
-  FileKind kind{};
-  RomSource source;
-  if (!LoadLevelFileOrReport(opt.file, data, kind, opt.member, &source)) return kExitBad;
-  ShapeTables computed = data.image.tables;
+  LoadedFile file;
+  if (!LoadLevelFileOrReport(opt.file, file)) return kExitBad;
+  ShapeTables computed = file.data.image.tables;
   UpdateDerivedTables(computed);
   if (opt.json) {
-    std::cout << DumpReadableJson(InfoJson(data, kind, source, computed));
+    std::cout << DumpReadableJson(InfoJson(file.data, file.kind, file.source, computed));
   } else {
-    PrintInfoText(std::cout, opt.file, data, kind, source, computed);
+    PrintInfoText(std::cout, opt.file.path, file.data, file.kind, file.source, computed);
   }
   return kExitOk;
 }
@@ -171,16 +167,14 @@ int RunInfo(const InfoOptions& opt) {
 }  // namespace
 
 void AddInfoVerb(CLI::App& app, int& exit_code) {
-  auto opt = std::make_shared<InfoOptions>();
-  CLI::App* sub = app.add_subcommand(
-      "info",
+  auto [verb, opt] = AddVerb<InfoOptions>(
+      app, exit_code, "info",
       "Show what a ROM 118 or TLD file holds: the container (and member) of a ROM, which ROM "
       "it is (the game's own, a known hack or edited), levels, shapes, view parameters and "
-      "derived tables (stored and recomputed)");
-  sub->add_option("FILE", opt->file, kLevelFileHelp)->required();
-  AddMemberOption(sub, opt->member);
-  sub->add_flag("--json", opt->json, "one JSON object instead of text");
-  sub->callback([opt, &exit_code] { exit_code = RunInfo(*opt); });
+      "derived tables (stored and recomputed)",
+      RunInfo);
+  AddLevelFileArg(verb, "FILE", opt.file);
+  verb->add_flag("--json", opt.json, "one JSON object instead of text");
 }
 
 }  // namespace wellory::tool

@@ -4,16 +4,16 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/editor.h"
 #include "core/frame_buffer.h"
 #include "data/display_text.h"
+#include "data/file_names.h"
+#include "data/level_files.h"
 #include "data/safe_write.h"
 #include "display/level_select.h"
 #include "display/shape_view.h"
@@ -23,6 +23,7 @@
 #include "platform/headless/headless_platform.h"
 #include "render_frame.h"
 #include "tool_common.h"
+#include "verb_setup.h"
 #include "verbs.h"
 
 namespace wellory::tool {
@@ -68,28 +69,21 @@ bool RenderFrame(Editor& editor, const RenderView& view) {
 namespace {
 
 struct RenderOptions {
-  std::string file;
-  std::string member;
+  LevelFileArg file;
   std::string out;
   std::string all;
-  int level = 1;
+  RenderView view;  // the options that are the view's own values
+  int level = 1;    // the rest as given, made into the view when it runs
   bool grid = false;
-  int attract = 0;
-  bool flat = false;
-  bool accurate = false;
   bool no_safe_frame = false;
   bool no_bounding_box = false;
   bool no_claw = false;
-  double scale = 1.0;
   int hover = 0;
   int mark = 0;
-  std::uint32_t time = 0;
 };
 
 bool IsSvgPath(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".svg";
+  return LowerExtension(Utf8FromPath(path)) == ".svg";
 }
 
 // v + 0.5 as text, exactly.
@@ -149,8 +143,7 @@ bool DrawAndWrite(const LevelData& data, const RenderView& view, const std::file
   RenderFrame(editor, view);
   editor.frame.line_log = nullptr;
   if (svg) {
-    const std::string text = SvgOfLines(editor.frame, lines);
-    return WriteFileOrReport(out, std::vector<std::uint8_t>(text.begin(), text.end()));
+    return WriteTextOrReport(out, SvgOfLines(editor.frame, lines));
   }
   std::string error;
   if (!WriteFrameFile(editor.frame, out, error)) {
@@ -238,84 +231,73 @@ bool WriteAllPictures(const LevelData& data, const RenderView& view,
 
 int RunRender(const RenderOptions& opt, const CLI::App& sub) {
   const bool grid_options = sub.count("--hover") || sub.count("--mark") || sub.count("--time");
-  if (opt.out.empty() == opt.all.empty()) {
-    ToolError("give either --out PATH or --all DIR (see 'wellory-tool render --help')");
-    return kExitBad;
-  }
-  if (grid_options && !sub.count("--grid") && opt.all.empty()) {
-    ToolError("--hover, --mark and --time need --grid or --all (see 'wellory-tool render --help')");
-    return kExitBad;
-  }
-  RenderView view;
+  if (opt.out.empty() == opt.all.empty())
+    return ErrorExit("give either --out PATH or --all DIR (see 'wellory-tool render --help')");
+  if (grid_options && !sub.count("--grid") && opt.all.empty())
+    return ErrorExit(
+        "--hover, --mark and --time need --grid or --all (see 'wellory-tool render --help')");
+  RenderView view = opt.view;
   if (sub.count("--grid")) {
     view.what = RenderView::What::Grid;
   } else if (sub.count("--attract")) {
     view.what = RenderView::What::Attract;
   }
   view.level = opt.level - 1;
-  view.attract_frame = opt.attract;
-  view.flat = opt.flat;
-  view.accurate = opt.accurate;
   view.safe_frame = !opt.no_safe_frame;
   view.bounding_box = !opt.no_bounding_box;
   view.claw = !opt.no_claw;
-  view.window_scale = opt.scale;
   view.hover = sub.count("--hover") ? opt.hover - 1 : -1;
   view.mark = sub.count("--mark") ? opt.mark - 1 : -1;
-  view.time_ms = opt.time;
 
   if (!opt.out.empty()) {
     FrameFormat format{};
-    if (!IsSvgPath(opt.out) && !FrameFormatForPath(opt.out, format)) {
-      ToolError("cannot tell the picture format of " + opt.out + " (use .pgm, .png or .svg)");
-      return kExitBad;
-    }
+    if (!IsSvgPath(opt.out) && !FrameFormatForPath(opt.out, format))
+      return ErrorExit("cannot tell the picture format of " + opt.out +
+                       " (use .pgm, .png or .svg)");
   }
-  LevelData data;
-  FileKind kind{};
-  if (!LoadLevelFileOrReport(opt.file, data, kind, opt.member)) return kExitBad;
-  if (!opt.out.empty()) return DrawAndWrite(data, view, opt.out, opt.file) ? kExitOk : kExitBad;
-  return WriteAllPictures(data, view, opt.all, opt.file) ? kExitOk : kExitBad;
+  LoadedFile file;
+  if (!LoadLevelFileOrReport(opt.file, file)) return kExitBad;
+  if (!opt.out.empty()) return ExitStatus(DrawAndWrite(file.data, view, opt.out, opt.file.path));
+  return ExitStatus(WriteAllPictures(file.data, view, opt.all, opt.file.path));
 }
 
 }  // namespace
 
 void AddRenderVerb(CLI::App& app, int& exit_code) {
-  auto opt = std::make_shared<RenderOptions>();
-  CLI::App* sub = app.add_subcommand(
-      "render",
+  auto [verb, opt] = AddVerb<RenderOptions>(
+      app, exit_code, "render",
       "Draw one frame exactly as the editor draws it: a level's shape view (default "
       "level 1), the level select grid, or a frame of the start-up animation; or with --all, "
-      "every level and the grid as PNG files");
-  sub->footer(kSaveHelp);
-  sub->add_option("FILE", opt->file, kLevelFileHelp)->required();
-  AddMemberOption(sub, opt->member);
-  auto* out = sub->add_option("--out", opt->out,
-                              "picture to write: .pgm (colour indices), .png (through the "
-                              "palette) or .svg (the frame's lines as a vector drawing)");
+      "every level and the grid as PNG files",
+      RunRender);
+  verb->footer(kSaveHelp);
+  AddLevelFileArg(verb, "FILE", opt.file);
+  auto* out = verb->add_option("--out", opt.out,
+                               "picture to write: .pgm (colour indices), .png (through the "
+                               "palette) or .svg (the frame's lines as a vector drawing)");
   auto* all =
-      sub->add_option("--all", opt->all,
-                      "directory to write level-01.png .. level-16.png and grid.png into (made if "
-                      "missing; all or nothing)");
+      verb->add_option("--all", opt.all,
+                       "directory to write level-01.png .. level-16.png and grid.png into (made if "
+                       "missing; all or nothing)");
   out->excludes(all);
-  auto* level = sub->add_option("--level", opt->level, "level 1..16 in the shape view")
+  auto* level = verb->add_option("--level", opt.level, "level 1..16 in the shape view")
                     ->check(CLI::Range(1, 16));
-  auto* grid = sub->add_flag("--grid", opt->grid, "the level select screen");
-  auto* attract = sub->add_option("--attract", opt->attract,
-                                  "the K-th frame (from 1) of the start-up animation")
+  auto* grid = verb->add_flag("--grid", opt.grid, "the level select screen");
+  auto* attract = verb->add_option("--attract", opt.view.attract_frame,
+                                   "the K-th frame (from 1) of the start-up animation")
                       ->check(CLI::Range(1, 100000));
   level->excludes(grid)->excludes(attract)->excludes(all);
   grid->excludes(attract)->excludes(all);
   attract->excludes(all);
-  auto* flat = sub->add_flag("--2d", opt->flat, "2D view (near rim only)");
-  auto* accurate = sub->add_flag("--accurate", opt->accurate, "draw from the working doubles");
-  auto* no_safe = sub->add_flag("--no-safe-frame", opt->no_safe_frame, "leave out the safe frame");
+  auto* flat = verb->add_flag("--2d", opt.view.flat, "2D view (near rim only)");
+  auto* accurate = verb->add_flag("--accurate", opt.view.accurate, "draw from the working doubles");
+  auto* no_safe = verb->add_flag("--no-safe-frame", opt.no_safe_frame, "leave out the safe frame");
   auto* no_box =
-      sub->add_flag("--no-bounding-box", opt->no_bounding_box, "leave out the bounding box");
-  auto* no_claw = sub->add_flag("--no-claw", opt->no_claw, "leave out the claw");
+      verb->add_flag("--no-bounding-box", opt.no_bounding_box, "leave out the bounding box");
+  auto* no_claw = verb->add_flag("--no-claw", opt.no_claw, "leave out the claw");
   for (CLI::Option* o : {flat, accurate, no_safe, no_box, no_claw})
     o->excludes(grid)->excludes(attract);
-  sub->add_option("--scale", opt->scale, "window_scale, 0..64 (default 1)")
+  verb->add_option("--scale", opt.view.window_scale, "window_scale, 0..64 (default 1)")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             double v = 0;
@@ -325,15 +307,15 @@ void AddRenderVerb(CLI::App& app, int& exit_code) {
             return {};
           },
           "0..64"));
-  auto* hover = sub->add_option("--hover", opt->hover,
-                                "grid: the hovered level 1..16 (window in "
-                                "the foreground)")
+  auto* hover = verb->add_option("--hover", opt.hover,
+                                 "grid: the hovered level 1..16 (window in "
+                                 "the foreground)")
                     ->check(CLI::Range(1, 16));
-  auto* mark = sub->add_option("--mark", opt->mark, "grid: the level marked for exchange 1..16")
+  auto* mark = verb->add_option("--mark", opt.mark, "grid: the level marked for exchange 1..16")
                    ->check(CLI::Range(1, 16));
-  auto* time = sub->add_option("--time", opt->time, "grid: the clock in ms for the pulsing box");
+  auto* time =
+      verb->add_option("--time", opt.view.time_ms, "grid: the clock in ms for the pulsing box");
   for (CLI::Option* o : {hover, mark, time}) o->excludes(attract)->excludes(level);
-  sub->callback([opt, sub, &exit_code] { exit_code = RunRender(*opt, *sub); });
 }
 
 }  // namespace wellory::tool

@@ -3,11 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -17,6 +14,7 @@
 #include "fd_output.h"
 #include "platform/headless/replay.h"
 #include "tool_common.h"
+#include "verb_setup.h"
 #include "verbs.h"
 
 namespace wellory::tool {
@@ -28,8 +26,8 @@ struct ReplayArgs {
   std::string log;
 };
 
-std::string ErrnoText(int err) {
-  return std::generic_category().message(err);
+void CannotWriteLog(const std::string& log, int err) {
+  ToolError("replay: cannot write the log " + log + ": " + std::generic_category().message(err));
 }
 
 // Whether two names reach the same file (through links as well).
@@ -66,7 +64,7 @@ int RunReplayVerb(const ReplayArgs& args) {
   if (!args.log.empty()) {
     log.fd = ::open(args.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (log.fd < 0) {
-      ToolError("replay: cannot write the log " + args.log + ": " + ErrnoText(errno));
+      CannotWriteLog(args.log, errno);
       return kReplayFailed;
     }
     log.buffer.emplace(log.fd);
@@ -88,7 +86,7 @@ int RunReplayVerb(const ReplayArgs& args) {
     if (::close(log.fd) != 0 && err == 0) err = errno;
     log.fd = -1;
     if (err != 0) {
-      ToolError("replay: cannot write the log " + args.log + ": " + ErrnoText(err));
+      CannotWriteLog(args.log, err);
       exit_code = kReplayFailed;
     }
   }
@@ -99,9 +97,8 @@ int RunReplayVerb(const ReplayArgs& args) {
 }  // namespace
 
 void AddReplayVerb(CLI::App& app, int& exit_code) {
-  auto args = std::make_shared<ReplayArgs>();
-  CLI::App* sub = app.add_subcommand(
-      "replay",
+  auto [verb, args] = AddVerb<ReplayArgs>(
+      app, exit_code, "replay",
       "Run the editor from a script (frames, keys, mouse, commands, answers to dialogs, dumps) "
       "and log every message box, file dialog, dialog, context menu and title it shows. Exit "
       "0 at the end of the script or when the window closes, 1 when the script left something "
@@ -111,12 +108,12 @@ void AddReplayVerb(CLI::App& app, int& exit_code) {
           std::to_string(kReplayMaxFrames) +
           " frames; a script asking for more is refused before it "
           "runs, naming the line where the total passes the limit. A dump or a save answer never "
-          "writes over the script or the log.");
-  sub->add_option("SCRIPT", args->script, "the replay script (at most 16 MiB)")->required();
-  sub->add_option("--log", args->log,
-                  "write the log here instead of to stdout (opened once the whole script has "
-                  "been read and found good; never the script itself)");
-  sub->callback([args, &exit_code] { exit_code = RunReplayVerb(*args); });
+          "writes over the script or the log.",
+      RunReplayVerb);
+  verb->add_option("SCRIPT", args.script, "the replay script (at most 16 MiB)")->required();
+  verb->add_option("--log", args.log,
+                   "write the log here instead of to stdout (opened once the whole script has "
+                   "been read and found good; never the script itself)");
 }
 
 }  // namespace wellory::tool

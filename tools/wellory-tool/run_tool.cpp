@@ -37,19 +37,7 @@ VerbResult RunVerbs(int argc, const char* const* argv) {
                        "Print the version and exit");
 
   VerbResult result;
-  int& exit_code = result.exit_code;
-  AddInfoVerb(app, exit_code);
-  AddDemoVerb(app, exit_code);
-  AddRenderVerb(app, exit_code);
-  AddConvertVerb(app, exit_code);
-  AddExportVerb(app, exit_code);
-  AddImportVerb(app, exit_code);
-  AddDiffVerb(app, exit_code);
-  AddCheckVerb(app, exit_code);
-  AddFixVerb(app, exit_code);
-  AddPatchVerb(app, exit_code);
-  AddApplyVerb(app, exit_code);
-  AddReplayVerb(app, exit_code);
+  for (AddVerbFunction* add : kVerbs) add(app, result.exit_code);
 
   if (argc > 1 && argv[1][0] != '-') {
     if (!HasVerb(app, argv[1])) {

@@ -1,9 +1,5 @@
 #include "tool_common.h"
 
-#include <CLI/CLI.hpp>
-
-#include <algorithm>
-#include <cctype>
 #include <iostream>
 
 #include "data/display_text.h"
@@ -19,29 +15,30 @@ void ToolError(const std::string& message) {
   std::cerr << "wellory-tool: " << DisplayText(message, kToolErrorMaxChars) << "\n";
 }
 
-bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, FileKind& kind,
-                           const std::string& member, RomSource* source) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadInputOrReport(path.string(), kLargestLevelFile, bytes)) return false;
-  data = LevelData{};
+int ErrorExit(const std::string& message) {
+  ToolError(message);
+  return kExitBad;
+}
+
+bool LoadLevelFileOrReport(const LevelFileArg& file, LoadedFile& loaded) {
+  loaded = LoadedFile{};
+  if (!ReadInputOrReport(file.path, kLargestLevelFile, loaded.bytes)) return false;
   RomLookup lookup;
-  lookup.member = member;
-  RomSource found;
-  const ReadResult r = ParseAnyLevelFile(bytes, lookup, data, kind, found);
-  if (r.ok()) {
-    if (source) *source = std::move(found);
-    return true;
-  }
+  lookup.member = file.member;
+  const ReadResult r =
+      ParseAnyLevelFile(loaded.bytes, lookup, loaded.data, loaded.kind, loaded.source);
+  if (r.ok()) return true;
   std::string reason = DescribeReadError(r);
   if (r.error == ReadError::NeedMember) reason += "; choose one with --member NAME";
-  ToolError(path.string() + ": " + reason);
+  ToolError(file.path + ": " + reason);
   return false;
 }
 
-void AddMemberOption(CLI::App* verb, std::string& member) {
-  verb->add_option("--member", member,
-                   "the member of a zip archive to take ROM 118 from (needed when several hold "
-                   "it)");
+bool LoadBaseRomOrReport(const LevelFileArg& base, LoadedFile& loaded) {
+  if (!LoadLevelFileOrReport(base, loaded)) return false;
+  if (loaded.kind == FileKind::Rom) return true;
+  ToolError(base.path + ": --base must be a ROM 118 image, not a TLD file");
+  return false;
 }
 
 bool WriteRomOrReport(const std::filesystem::path& out, const LevelData& data,
@@ -56,6 +53,13 @@ bool WriteRomOrReport(const std::filesystem::path& out, const LevelData& data,
     return false;
   }
   return WriteFileOrReport(out, bytes, inputs);
+}
+
+bool WriteLevelFileOrReport(const std::filesystem::path& out, const LevelData& data, FileKind kind,
+                            const RomSource& source,
+                            std::initializer_list<std::filesystem::path> inputs) {
+  if (kind == FileKind::Rom) return WriteRomOrReport(out, data, source, inputs);
+  return WriteFileOrReport(out, SerializeLevelFile(data, kind), inputs);
 }
 
 bool ReadInputOrReport(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
@@ -103,6 +107,12 @@ bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::u
   return false;
 }
 
+bool WriteTextOrReport(const std::filesystem::path& path, std::string_view text,
+                       std::initializer_list<std::filesystem::path> inputs) {
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  return WriteFileOrReport(path, bytes, inputs);
+}
+
 bool FileKindForPath(const std::filesystem::path& path, FileKind& kind) {
   const std::string ext = LowerExtension(Utf8FromPath(path));
   if (ext == ".118" || ext == ".zip") {
@@ -116,13 +126,25 @@ bool FileKindForPath(const std::filesystem::path& path, FileKind& kind) {
   return false;
 }
 
+bool OutputKindOrReport(const std::string& to, const std::filesystem::path& out, FileKind& kind) {
+  if (to == "rom") {
+    kind = FileKind::Rom;
+    return true;
+  }
+  if (to == "tld") {
+    kind = FileKind::Tld;
+    return true;
+  }
+  if (FileKindForPath(out, kind)) return true;
+  ToolError("cannot tell what to write to " + out.string() +
+            ": name it .118 or .TLD, or give --to rom|tld");
+  return false;
+}
+
 const char* KindName(FileKind kind) {
   return kind == FileKind::Rom ? "rom" : "tld";
 }
 
-}  // namespace wellory::tool
-
-namespace wellory::tool {
 namespace {
 
 template <typename Json>
@@ -185,40 +207,6 @@ std::string DumpReadableJson(const nlohmann::ordered_json& value) {
   DumpInto(value, 0, out);
   out += "\n";
   return out;
-}
-
-}  // namespace wellory::tool
-
-namespace wellory::tool {
-
-std::vector<std::uint8_t> FileBytes(const LevelData& data, FileKind kind) {
-  return SerializeLevelFile(data, kind);
-}
-
-bool LoadBaseRomOrReport(const std::filesystem::path& path, LevelData& data,
-                         const std::string& member, RomSource* source) {
-  FileKind kind{};
-  if (!LoadLevelFileOrReport(path, data, kind, member, source)) return false;
-  if (kind != FileKind::Rom) {
-    ToolError(path.string() + ": --base must be a ROM 118 image, not a TLD file");
-    return false;
-  }
-  return true;
-}
-
-bool OutputKindOrReport(const std::string& to, const std::filesystem::path& out, FileKind& kind) {
-  if (to == "rom") {
-    kind = FileKind::Rom;
-    return true;
-  }
-  if (to == "tld") {
-    kind = FileKind::Tld;
-    return true;
-  }
-  if (FileKindForPath(out, kind)) return true;
-  ToolError("cannot tell what to write to " + out.string() +
-            ": name it .118 or .TLD, or give --to rom|tld");
-  return false;
 }
 
 }  // namespace wellory::tool

@@ -6,15 +6,14 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "data/level_files.h"
 #include "data/level_image.h"
 #include "data/rom_container.h"
-
-namespace CLI {
-class App;
-}
 
 namespace wellory::tool {
 
@@ -27,25 +26,42 @@ inline constexpr int kExitBad = 2;  // usage error, invalid file, failed write
 inline constexpr std::size_t kToolErrorMaxChars = 1000;
 void ToolError(const std::string& message);
 
-// Loads either kind by content into a fresh data (image zero outside what the
-// file holds), as the editor holds it after loading; a ROM 118 also from a 4
-// KB chip or a zip archive (member: the one to take, needed when an archive
-// holds several; source: where it came from, for writing it back). On
-// failure prints the reason and returns false.
-bool LoadLevelFileOrReport(const std::filesystem::path& path, LevelData& data, FileKind& kind,
-                           const std::string& member = "", RomSource* source = nullptr);
+// Reports an error line (ToolError) and gives the exit status of a refused
+// call, for `return ErrorExit("...")`.
+int ErrorExit(const std::string& message);
+
+// The exit status of a verb whose work succeeded or failed (the failure
+// already reported).
+constexpr int ExitStatus(bool done) {
+  return done ? kExitOk : kExitBad;
+}
+
+// A level file named on the command line, and the member of a zip archive to
+// take ROM 118 from (empty: the only one there is).
+struct LevelFileArg {
+  std::string path;
+  std::string member;
+};
+
+// A level file as loaded.
+struct LoadedFile {
+  LevelData data;  // as the editor holds it after loading (image zero outside the file)
+  FileKind kind{};
+  RomSource source;                 // where a ROM 118 came from, for writing it back
+  std::vector<std::uint8_t> bytes;  // the file as read
+};
+
+// Loads either kind by content into a fresh LoadedFile; a ROM 118 also from a
+// 4 KB chip or a zip archive (the member is needed when an archive holds
+// several). On failure prints the reason and returns false.
+bool LoadLevelFileOrReport(const LevelFileArg& file, LoadedFile& loaded);
+
+// Loads a ROM 118 (from any container) given with --base; a TLD file or an
+// invalid image is refused with the reason.
+bool LoadBaseRomOrReport(const LevelFileArg& base, LoadedFile& loaded);
 
 // The largest file read as a level file or ROM set.
 inline constexpr std::size_t kLargestLevelFile = std::size_t{16} << 20;
-
-// What a verb's level-file argument may be.
-inline constexpr const char* kLevelFileHelp =
-    "ROM 118 (an image, a 4 KB chip holding it, or a zipped ROM set) or TLD file";
-inline constexpr const char* kRomFileHelp =
-    "ROM 118 (an image, a 4 KB chip holding it, or a zipped ROM set)";
-
-// The option --member NAME of every verb that reads a ROM.
-void AddMemberOption(CLI::App* verb, std::string& member);
 
 // Writes data's ROM 118 to out in the container that out's name asks for
 // (see RomSourceForOutput: .118 a bare image, .zip the archive it came from,
@@ -53,6 +69,12 @@ void AddMemberOption(CLI::App* verb, std::string& member);
 bool WriteRomOrReport(const std::filesystem::path& out, const LevelData& data,
                       const RomSource& source,
                       std::initializer_list<std::filesystem::path> inputs = {});
+
+// Writes data as kind: a ROM 118 as WriteRomOrReport does, a TLD file as its
+// bytes (WriteFileOrReport).
+bool WriteLevelFileOrReport(const std::filesystem::path& out, const LevelData& data, FileKind kind,
+                            const RomSource& source,
+                            std::initializer_list<std::filesystem::path> inputs = {});
 
 // Inputs that are read whole, each with a stated limit.
 inline constexpr std::size_t kMiB = std::size_t{1} << 20;
@@ -72,52 +94,26 @@ bool ReadInputOrReport(const std::string& path, std::size_t limit, std::vector<s
 bool OutputIsAnInputOrReport(const std::filesystem::path& out,
                              std::initializer_list<std::filesystem::path> inputs);
 
-// The --help footer of every verb that writes files: what a save does with
-// links, hard links, owners and modes.
-inline constexpr const char* kSaveHelp =
-    "Files are written safely: a new file beside the old one, synced, then renamed over it. "
-    "A symbolic link is followed (not another user's link in a shared sticky folder such as "
-    "/tmp); the file keeps its mode and, for root, its owner; a new file follows the umask. "
-    "Another hard link to the old file keeps the old bytes. Writing over an input is refused "
-    "(except by fix, whose job it is).";
-
 // SafeWriteFile, printing the reason on failure. An output that is one of
 // inputs is refused first, and nothing is written.
 bool WriteFileOrReport(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                       std::initializer_list<std::filesystem::path> inputs = {});
+bool WriteTextOrReport(const std::filesystem::path& path, std::string_view text,
                        std::initializer_list<std::filesystem::path> inputs = {});
 
 // The kind named by an extension: .118 and .zip hold a ROM 118, .tld is a TLD
 // file (either case). False for others.
 bool FileKindForPath(const std::filesystem::path& path, FileKind& kind);
 
+// The kind of an output file: --to (rom or tld) when given, else its
+// extension. False, with the reason printed, when neither names one.
+bool OutputKindOrReport(const std::string& to, const std::filesystem::path& out, FileKind& kind);
+
 const char* KindName(FileKind kind);  // "rom" or "tld"
-
-}  // namespace wellory::tool
-
-#include <nlohmann/json.hpp>
-
-namespace wellory::tool {
 
 // JSON text for people and diffs: objects one member per line, arrays of
 // plain values on one line, ending with a newline.
 std::string DumpReadableJson(const nlohmann::json& value);
 std::string DumpReadableJson(const nlohmann::ordered_json& value);
-
-}  // namespace wellory::tool
-
-namespace wellory::tool {
-
-// The bytes of data written as the given kind: the whole image, or "TLD",
-// the doubles and the tables.
-std::vector<std::uint8_t> FileBytes(const LevelData& data, FileKind kind);
-
-// Loads a ROM 118 (from any container) given with --base; a TLD file or an
-// invalid image is refused with the reason.
-bool LoadBaseRomOrReport(const std::filesystem::path& path, LevelData& data,
-                         const std::string& member = "", RomSource* source = nullptr);
-
-// The kind of an output file: --to (rom or tld) when given, else its
-// extension. False, with the reason printed, when neither names one.
-bool OutputKindOrReport(const std::string& to, const std::filesystem::path& out, FileKind& kind);
 
 }  // namespace wellory::tool

@@ -3,20 +3,17 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <algorithm>
-#include <cctype>
 #include <csetjmp>
 #include <span>
 #include <string>
 
+#include "data/file_names.h"
 #include "data/level_files.h"
 
 namespace wellory {
 
 bool FrameFormatForPath(const std::filesystem::path& path, FrameFormat& format) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string ext = LowerExtension(Utf8FromPath(path));
   if (ext == ".pgm") {
     format = FrameFormat::Pgm;
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <QApplication>
@@ -129,14 +130,33 @@ void FrameView::paintEvent(QPaintEvent* event) {
   if (painted_hook_) painted_hook_(presented_);
 }
 
-void FrameView::mousePressEvent(QMouseEvent* event) {
-  MouseMessage m = MouseMessage::LButtonDown;
-  if (event->button() == Qt::RightButton) m = MouseMessage::RButtonDown;
-  if (event->button() == Qt::MiddleButton) m = MouseMessage::MButtonDown;
-  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton ||
-      event->button() == Qt::MiddleButton)
-    platform_.OnMouse(m, event->position(), event->buttons(), event->modifiers());
+namespace {
+
+// The editor's message for a press or release of the left, right or middle
+// button; none for the others.
+std::optional<MouseMessage> ButtonMessage(Qt::MouseButton button, bool down) {
+  switch (button) {
+    case Qt::LeftButton:
+      return down ? MouseMessage::LButtonDown : MouseMessage::LButtonUp;
+    case Qt::RightButton:
+      return down ? MouseMessage::RButtonDown : MouseMessage::RButtonUp;
+    case Qt::MiddleButton:
+      return down ? MouseMessage::MButtonDown : MouseMessage::MButtonUp;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void FrameView::OnButton(QMouseEvent* event, bool down) {
+  if (const auto m = ButtonMessage(event->button(), down))
+    platform_.OnMouse(*m, event->position(), event->buttons(), event->modifiers());
   event->accept();
+}
+
+void FrameView::mousePressEvent(QMouseEvent* event) {
+  OnButton(event, true);
 }
 
 void FrameView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -145,13 +165,7 @@ void FrameView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void FrameView::mouseReleaseEvent(QMouseEvent* event) {
-  MouseMessage m = MouseMessage::LButtonUp;
-  if (event->button() == Qt::RightButton) m = MouseMessage::RButtonUp;
-  if (event->button() == Qt::MiddleButton) m = MouseMessage::MButtonUp;
-  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton ||
-      event->button() == Qt::MiddleButton)
-    platform_.OnMouse(m, event->position(), event->buttons(), event->modifiers());
-  event->accept();
+  OnButton(event, false);
 }
 
 void FrameView::mouseMoveEvent(QMouseEvent* event) {

@@ -51,6 +51,10 @@ class FrameView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  // A press (down) or release of a mouse button, handed on for the editor's
+  // three buttons.
+  void OnButton(QMouseEvent* event, bool down);
+
   QtPlatform& platform_;
   // The frame as shown: its colour indices, the palette they were converted
   // with and the colours (RGB32, one per frame pixel).
