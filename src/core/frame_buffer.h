@@ -43,4 +43,17 @@ void SetPaletteEntry(FrameBuffer& frame, int index, std::uint8_t red, std::uint8
 void SetDefaultPalette(FrameBuffer& frame);
 void ClearFrame(FrameBuffer& frame);
 
+// A rectangle of frame pixels; empty when width or height is 0.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The smallest rectangle holding every pixel in which two 520 x 650 pictures
+// of colour indices differ (empty when they are the same), for sending a
+// window only what changed since the last frame it showed.
+PixelRect ChangedRect(const std::uint8_t* shown, const std::uint8_t* next);
+
 }  // namespace wellory

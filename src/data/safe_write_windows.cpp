@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include "data/file_names.h"
 #include "data/safe_write.h"
@@ -56,6 +58,22 @@ struct Temporary {
   }
 };
 
+// The C runtime reports a write-protected medium (a read-only file system)
+// as EACCES, like a folder without permission; the system's own error code,
+// which it keeps in _doserrno, tells them apart.
+constexpr unsigned long kErrorWriteProtect = 19;  // ERROR_WRITE_PROTECT
+
+std::string CreateReason(int err) {
+  if (err == EACCES && _doserrno == kErrorWriteProtect) return ReasonForError(EROFS);
+  return ReasonForError(err);
+}
+
+// A failure of the standard library's file operations, worded as the
+// others are where it carries an errno value.
+std::string ReasonForCode(const std::error_code& ec) {
+  return ec.category() == std::generic_category() ? ReasonForError(ec.value()) : ec.message();
+}
+
 bool CreateTemporary(const fs::path& path, const fs::path& target, Temporary& temp,
                      WriteFailure& failure) {
   const fs::path dir = FolderOf(target);
@@ -76,7 +94,7 @@ bool CreateTemporary(const fs::path& path, const fs::path& target, Temporary& te
     }
     temp.fd = -1;
   }
-  return Fail(failure, "create a temporary file beside", path, ReasonForError(err));
+  return Fail(failure, "create a temporary file beside", path, CreateReason(err));
 }
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
@@ -125,7 +143,7 @@ bool SafeWriteFile(const fs::path& path, std::span<const std::uint8_t> bytes, Wr
   if (_close(fd) != 0) return Fail(failure, "write", path, ReasonForError(errno));
   if (!allowed(WriteStep::Rename)) return Fail(failure, "replace", path, "injected failure");
   fs::rename(temp.path, target, ec);
-  if (ec) return Fail(failure, "replace", path, ec.message());
+  if (ec) return Fail(failure, "replace", path, ReasonForCode(ec));
   temp.keep = true;
   // Windows has no folder sync; the rename is written through by the file
   // system's own log.

@@ -17,7 +17,7 @@ void BendAfter(Editor& editor, int segment, double degrees) {
   const int s = CurrentShape(editor);
   double* x = editor.data.coords.shape_x[s];
   double* y = editor.data.coords.shape_y[s];
-  const Turn turn = TurnBy(Radians(degrees));
+  const Turn turn = TurnBy(TurnRadians(degrees));
   const Point pivot{x[segment], y[segment]};
   for (int j = segment + 2; j < kPointCount; ++j) {
     const Point p = RotateAbout({x[j], y[j]}, pivot, turn);
@@ -65,7 +65,7 @@ void PollSegmentEditControls(Editor& editor, int shape) {
     RemeasureSegment(editor, s, editor.current_segment + 1);
   }
 
-  const double step = Radians(editor.angle_step);
+  const double step = TurnRadians(editor.angle_step);
   if (IsPressed(editor, 'Z')) {
     if (editor.bend_enabled) BendAfter(editor, editor.current_segment, editor.angle_step);
     editor.segment_angle += step;

@@ -73,7 +73,7 @@ void TranslateShape(Editor& editor, int dx, int dy) {
 }
 
 void RotateShape(Editor& editor, double degrees) {
-  const Turn turn = TurnBy(Radians(degrees));
+  const Turn turn = TurnBy(TurnRadians(degrees));
   double* x = Xs(editor);
   double* y = Ys(editor);
   for (int i = 0; i < kPointCount; ++i) {

@@ -1,4 +1,9 @@
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +58,72 @@ TEST(ClearFrame, ZeroesEveryByte) {
   frame->pixels.fill(77);
   ClearFrame(*frame);
   for (auto p : frame->pixels) ASSERT_EQ(p, 0);
+}
+
+// The bounding box of the differing pixels, found pixel by pixel.
+PixelRect BoxOfChanges(const FrameBuffer& a, const FrameBuffer& b) {
+  int left = kFrameWidth, right = -1, top = kFrameHeight, bottom = -1;
+  for (int y = 0; y < kFrameHeight; ++y) {
+    for (int x = 0; x < kFrameWidth; ++x) {
+      const auto at = static_cast<std::size_t>(y * kFrameWidth + x);
+      if (a.pixels[at] == b.pixels[at]) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+void ExpectSameRect(PixelRect got, PixelRect want, const std::string& what) {
+  EXPECT_EQ(got.x, want.x) << what;
+  EXPECT_EQ(got.y, want.y) << what;
+  EXPECT_EQ(got.width, want.width) << what;
+  EXPECT_EQ(got.height, want.height) << what;
+}
+
+TEST(ChangedRect, BoundsEveryChangedPixelAndNothingMore) {
+  using Pixels = std::vector<std::pair<int, int>>;
+  const struct {
+    const char* what;
+    Pixels changed;
+  } cases[] = {
+      {"nothing", {}},
+      {"the first pixel", {{0, 0}}},
+      {"the last pixel", {{kFrameWidth - 1, kFrameHeight - 1}}},
+      {"both ends of a word", {{8, 3}, {15, 3}}},
+      {"either side of a word's edge", {{7, 100}, {8, 101}}},
+      {"far corners", {{kFrameWidth - 1, 0}, {0, kFrameHeight - 1}}},
+      {"a column", {{300, 10}, {300, 640}}},
+      {"a row's last byte and the next row's first", {{kFrameWidth - 1, 5}, {0, 6}}},
+  };
+  auto shown = std::make_unique<FrameBuffer>();
+  for (const auto& c : cases) {
+    auto next = std::make_unique<FrameBuffer>(*shown);
+    for (const auto& [x, y] : c.changed)
+      next->pixels[static_cast<std::size_t>(y * kFrameWidth + x)] = 63;
+    ExpectSameRect(ChangedRect(shown->pixels.data(), next->pixels.data()),
+                   BoxOfChanges(*shown, *next), c.what);
+  }
+}
+
+TEST(ChangedRect, MatchesThePixelByPixelBoxOnRandomChanges) {
+  std::mt19937 random(24);
+  auto shown = std::make_unique<FrameBuffer>();
+  for (auto& p : shown->pixels) p = static_cast<std::uint8_t>(random() % 128);
+  for (int round = 0; round < 200; ++round) {
+    auto next = std::make_unique<FrameBuffer>(*shown);
+    const int count = static_cast<int>(random() % 5);
+    for (int i = 0; i < count; ++i) {
+      const auto at = static_cast<std::size_t>(random() % kFrameBytes);
+      next->pixels[at] = static_cast<std::uint8_t>(next->pixels[at] + 1 + random() % 127);
+    }
+    ExpectSameRect(ChangedRect(shown->pixels.data(), next->pixels.data()),
+                   BoxOfChanges(*shown, *next), "round " + std::to_string(round));
+    shown = std::move(next);
+  }
 }
 
 }  // namespace

@@ -31,6 +31,22 @@ inline std::vector<Pixel> SetPixels(const FrameBuffer& frame) {
   return out;
 }
 
+// The pixels of a one-pixel outline from (left, top) to (right, bottom),
+// corners included, sorted as SetPixels gives them.
+inline std::vector<Pixel> Outline(int left, int top, int right, int bottom) {
+  std::vector<Pixel> out;
+  for (int x = left; x <= right; ++x) {
+    out.push_back({x, top});
+    out.push_back({x, bottom});
+  }
+  for (int y = top + 1; y < bottom; ++y) {
+    out.push_back({left, y});
+    out.push_back({right, y});
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 inline int CountColour(const FrameBuffer& frame, int colour) {
   return static_cast<int>(std::count(frame.pixels.begin(), frame.pixels.end(), colour));
 }

@@ -47,16 +47,7 @@ TEST_F(ShapeViewTest, BoundingBoxCornersAndVanishingCentre) {
   editor->show_claw = false;
   editor->visible_segments = 0;
   DrawShape(3);
-  std::vector<Pixel> border;
-  for (int x = 18; x <= 499; ++x) {
-    border.push_back({x, 23});
-    border.push_back({x, 623});
-  }
-  for (int y = 24; y < 623; ++y) {
-    border.push_back({18, y});
-    border.push_back({499, y});
-  }
-  std::sort(border.begin(), border.end());
+  const std::vector<Pixel> border = Outline(18, 23, 499, 623);
   EXPECT_EQ(SetPixels(frame()), border);
   EXPECT_EQ(CountColour(frame(), 116), static_cast<int>(border.size()));
 

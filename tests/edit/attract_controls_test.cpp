@@ -95,17 +95,7 @@ TEST_F(AttractTest, SpaceHeldKeepsRestartingEvenInTheBackground) {
 TEST_F(AttractTest, BoxAtHalfScale) {
   Canvas canvas{editor->frame, 1.0};
   DrawAttractBox(canvas, 0.5, 42);
-  std::vector<Pixel> border;
-  for (int x = 130; x <= 390; ++x) {
-    border.push_back({x, 163});
-    border.push_back({x, 487});
-  }
-  for (int y = 164; y < 487; ++y) {
-    border.push_back({130, y});
-    border.push_back({390, y});
-  }
-  std::sort(border.begin(), border.end());
-  EXPECT_EQ(SetPixels(editor->frame), border);
+  EXPECT_EQ(SetPixels(editor->frame), Outline(130, 163, 390, 487));
 }
 
 TEST_F(AttractTest, BoxColoursCycleInBandsOfThree) {

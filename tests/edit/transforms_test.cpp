@@ -1,6 +1,12 @@
 #include "edit/transforms.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "base/angles.h"
 #include "edit_fixture.h"
+#include "support/long_turns.h"
 
 namespace wellory::testing {
 namespace {
@@ -160,6 +166,39 @@ TEST_F(TransformsTest, EveryTransformMeasuresTheCurrentSegmentAfterwards) {
     }
     ExpectBytesFollowDoubles();
   }
+}
+
+TEST(TurnRadians, UpToAWholeTurnAsBeforeBeyondItTheExactRemainder) {
+  const struct {
+    double degrees;
+    double radians;
+  } cases[] = {
+      {0.0, 0.0},
+      {15.0, Radians(15.0)},
+      {-359.75, Radians(-359.75)},
+      {360.0, Radians(360.0)},
+      {-360.0, Radians(-360.0)},
+      {370.0, Radians(10.0)},
+      {-725.5, Radians(-5.5)},
+      {360.0 * 2777 + 15.0, Radians(15.0)},
+      // 1234567890123456789012345678901 rounds to a whole number of
+      // degrees that leaves 104 over a whole number of turns.
+      {FortyDigitStep(), Radians(104.0)},
+      {-FortyDigitStep(), Radians(-104.0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TurnRadians(c.degrees), c.radians) << c.degrees;
+  EXPECT_TRUE(std::isnan(TurnRadians(std::nan(""))));
+}
+
+TEST(LongTurns, GiveTheImageBytesEveryBuildGives) {
+  const double step = FortyDigitStep();
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &step, sizeof bits);
+  EXPECT_EQ(bits, kFortyDigitStepBits);
+  HeadlessPlatform platform;
+  Editor editor(platform);
+  EXPECT_EQ(HashOfTurnedDemoLevels(editor, LongSteps(), false), kLongStepsHash);
+  EXPECT_EQ(HashOfTurnedDemoLevels(editor, HugeSteps(), true), kHugeStepsHash);
 }
 
 }  // namespace

@@ -230,8 +230,7 @@ TEST(PermissionFaults, UnreadableFileAndReadOnlyDirectoryAreReported) {
   ScratchDir scripts;
   fs::permissions(scripts.path(), fs::perms::others_read | fs::perms::others_exec,
                   fs::perm_options::add);
-  const fs::path script =
-      scripts.Write("script.txt", Bytes(script_text.begin(), script_text.end()));
+  const fs::path script = scripts.WriteText("script.txt", script_text);
   fs::permissions(script, fs::perms::others_read, fs::perm_options::add);
   const fs::path log_path = scripts.path() / "log.txt";
   const fs::path err_path = scripts.path() / "err.txt";
@@ -373,7 +372,7 @@ TEST(PermissionFaults, ReadOnlyFileInWritableFolderIsNotReplaced) {
 
   const std::string script_text = "answer open " + Q(good) + "\ncommand LoadRom\nanswer save " +
                                   Q(target) + "\ncommand SaveRom\n";
-  const fs::path script = dir.Write("script.txt", Bytes(script_text.begin(), script_text.end()));
+  const fs::path script = dir.WriteText("script.txt", script_text);
   fs::permissions(script, fs::perms::others_read, fs::perm_options::add);
   const fs::path log_path = dir.path() / "log.txt";
   const int code =

@@ -88,17 +88,23 @@ inline std::vector<std::uint8_t> BuildZip(const std::vector<ZipEntry>& entries,
     const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
     const unsigned flags = e.descriptor ? 0x0008 : 0;
     const unsigned method = e.deflate ? 8 : 0;
+    // The fields both headers hold, from "version needed" to the length of
+    // the extra field; a local header followed by a data descriptor leaves
+    // the CRC and sizes 0.
+    const auto put_shared = [&](std::vector<std::uint8_t>& b, bool sizes) {
+      Put16(b, 20);
+      Put16(b, flags);
+      Put16(b, method);
+      Put16(b, e.time);
+      Put16(b, e.date);
+      Put32(b, sizes ? crc : 0);
+      Put32(b, sizes ? static_cast<std::uint32_t>(data.size()) : 0);
+      Put32(b, sizes ? static_cast<std::uint32_t>(e.content.size()) : 0);
+      Put16(b, static_cast<unsigned>(e.name.size()));
+      Put16(b, static_cast<unsigned>(e.extra.size()));
+    };
     Put32(out, 0x04034b50);
-    Put16(out, 20);
-    Put16(out, flags);
-    Put16(out, method);
-    Put16(out, e.time);
-    Put16(out, e.date);
-    Put32(out, e.descriptor ? 0 : crc);
-    Put32(out, e.descriptor ? 0 : static_cast<std::uint32_t>(data.size()));
-    Put32(out, e.descriptor ? 0 : static_cast<std::uint32_t>(e.content.size()));
-    Put16(out, static_cast<unsigned>(e.name.size()));
-    Put16(out, static_cast<unsigned>(e.extra.size()));
+    put_shared(out, !e.descriptor);
     out.insert(out.end(), e.name.begin(), e.name.end());
     out.insert(out.end(), e.extra.begin(), e.extra.end());
     out.insert(out.end(), data.begin(), data.end());
@@ -110,16 +116,7 @@ inline std::vector<std::uint8_t> BuildZip(const std::vector<ZipEntry>& entries,
     }
     Put32(directory, 0x02014b50);
     Put16(directory, 0x031E);
-    Put16(directory, 20);
-    Put16(directory, flags);
-    Put16(directory, method);
-    Put16(directory, e.time);
-    Put16(directory, e.date);
-    Put32(directory, crc);
-    Put32(directory, static_cast<std::uint32_t>(data.size()));
-    Put32(directory, static_cast<std::uint32_t>(e.content.size()));
-    Put16(directory, static_cast<unsigned>(e.name.size()));
-    Put16(directory, static_cast<unsigned>(e.extra.size()));
+    put_shared(directory, true);
     Put16(directory, static_cast<unsigned>(e.comment.size()));
     Put16(directory, 0);
     Put16(directory, 0);

@@ -21,6 +21,10 @@ class ScratchDir {
   // Writes a file of these bytes into the directory and returns its path.
   std::filesystem::path Write(const std::string& name,
                               const std::vector<std::uint8_t>& bytes) const;
+  // Writes a file of this text (its bytes as they are) and returns its path.
+  std::filesystem::path WriteText(const std::string& name, const std::string& text) const {
+    return Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
 
  private:
   std::filesystem::path path_;

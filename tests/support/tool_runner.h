@@ -42,13 +42,27 @@ inline std::string SlurpText(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The tool's command line: its name, then args, as argc and argv.
+class ToolArguments {
+ public:
+  explicit ToolArguments(const std::vector<std::string>& args) : words_(args) {
+    words_.insert(words_.begin(), "wellory-tool");
+    for (const std::string& w : words_) pointers_.push_back(w.c_str());
+  }
+  ToolArguments(const ToolArguments&) = delete;  // the pointers point into words_
+  ToolArguments& operator=(const ToolArguments&) = delete;
+  int size() const { return static_cast<int>(pointers_.size()); }
+  const char* const* data() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<const char*> pointers_;
+};
+
 // Runs the tool with args in the scratch directory dir, in this process:
 // the working folder and standard error are moved for the call and put back.
 inline ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> words = {"wellory-tool"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<const char*> argv;
-  for (const std::string& w : words) argv.push_back(w.c_str());
+  const ToolArguments argv(args);
   const auto out_path = dir / ".tool-stdout";
   const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::ostringstream err;
@@ -56,7 +70,7 @@ inline ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::
   const std::filesystem::path previous_dir = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   ToolRun run;
-  run.exit_code = tool::RunWelloryTool(static_cast<int>(argv.size()), argv.data(), out);
+  run.exit_code = tool::RunWelloryTool(argv.size(), argv.data(), out);
   std::filesystem::current_path(previous_dir);
   std::cerr.rdbuf(previous_err);
   ::close(out);
@@ -74,10 +88,7 @@ inline ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::
 inline ToolRun RunToolTo(const std::filesystem::path& dir, const std::vector<std::string>& args,
                          const std::filesystem::path& out_path,
                          std::optional<rlim_t> file_size_limit = std::nullopt) {
-  std::vector<std::string> words = {"wellory-tool"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<const char*> argv;
-  for (const std::string& w : words) argv.push_back(w.c_str());
+  const ToolArguments argv(args);
   int err_pipe[2];
   if (::pipe(err_pipe) != 0) return {};
   const pid_t pid = ::fork();
@@ -93,7 +104,7 @@ inline ToolRun RunToolTo(const std::filesystem::path& dir, const std::vector<std
       const rlimit r{*file_size_limit, *file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &r);
     }
-    const int status = tool::RunWelloryTool(static_cast<int>(argv.size()), argv.data(), out);
+    const int status = tool::RunWelloryTool(argv.size(), argv.data(), out);
     std::cerr.flush();
     ::_exit(status);
   }

@@ -31,6 +31,7 @@
 #include "edit/transforms.h"
 #include "platform/win32/win32_geometry.h"
 #include "platform/win32/win32_text.h"
+#include "support/long_turns.h"
 #include "win32_test_support.h"
 
 namespace wellory {
@@ -128,16 +129,7 @@ std::string WriteRom(const std::string& path, std::size_t size = 2048) {
 
 // WM_DROPFILES as the shell posts it for one file.
 void PostDrop(HWND window, const std::string& path) {
-  const std::wstring wide = WideFromUtf8(path);
-  const std::size_t bytes = sizeof(DROPFILES) + (wide.size() + 2) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GHND, bytes);
-  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), wide.c_str(),
-              (wide.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(memory);
-  PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropFilesFor(WideFromUtf8(path))), 0);
 }
 
 void CALLBACK EndLoop(HWND window, UINT, UINT_PTR timer, DWORD) {
@@ -334,33 +326,28 @@ void TestFullwidthDigitIsNoNumber(Checker& c) {
 }
 
 // A 40-digit angle step reads as the same double as on x86-64 Linux (the
-// field keeps 31 characters), and turns by steps typed that long give the
-// same image bytes (the figures were taken from the Linux build of the core).
+// field keeps 31 characters), and turns and bends by long steps, within a
+// whole turn and far beyond it, give the image bytes the Linux build gives.
 void TestLongAngleStepAsOnLinux(Checker& c) {
-  const std::string digits = "1234567890123456789012345678901234567890";
-  const double step = ParseNumber(digits.substr(0, 31)).value;
+  const double step = FortyDigitStep();
   std::uint64_t bits = 0;
   std::memcpy(&bits, &step, sizeof bits);
-  CHECK(c, bits == 0x462f2a353f47450eULL, "the step's bits");
-  const double long_half = ParseNumber("22.5000000000000000000000000001").value;
+  CHECK(c, bits == kFortyDigitStepBits, "the step's bits");
   Win32Platform platform(GetModuleHandleA(nullptr));
   Editor editor(platform);
-  editor.data = MakeDemoLevels();
-  editor.mode = EditorMode::ShapeView;
-  for (int level = 0; level < kLevelCount; ++level) {
-    editor.current_level = level;
-    RotateShape(editor, long_half);
-    RotateShape(editor, 15.0);
-    RotateShape(editor, -7.25);
+  const struct {
+    const char* what;
+    std::vector<double> steps;
+    bool bend;
+    std::uint64_t hash;
+  } cases[] = {{"long steps", LongSteps(), false, kLongStepsHash},
+               {"huge steps", HugeSteps(), true, kHugeStepsHash}};
+  for (const auto& turn : cases) {
+    const std::uint64_t hash = HashOfTurnedDemoLevels(editor, turn.steps, turn.bend);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%016llx", static_cast<unsigned long long>(hash));
+    CHECK(c, hash == turn.hash, std::string(turn.what) + ": the image's hash is " + shown);
   }
-  std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
-  for (std::uint8_t byte : ImageBytes(editor.data.image)) {
-    hash ^= byte;
-    hash *= 1099511628211ULL;
-  }
-  char shown[32];
-  std::snprintf(shown, sizeof shown, "%016llx", static_cast<unsigned long long>(hash));
-  CHECK(c, hash == 0xc5b4882303610d53ULL, std::string("the turned image's hash is ") + shown);
 }
 
 namespace {
@@ -413,6 +400,36 @@ void TestWarningBoxesGiveTheReason(Checker& c) {
   const std::wstring first = L"Could not save \"" + WideFromUtf8(platform.answer) + L"\"\n";
   CHECK(c, failed.rfind(first, 0) == 0 && failed.size() > first.size() + 10,
         "the failed save's box: " + Utf8FromWide(failed));
+
+  // Saves the harness makes fail from outside, where it can: a new and an
+  // existing file on a read-only file system, and a file marked immutable.
+  const struct {
+    const char* variable;  // names the Windows path to save to
+    const wchar_t* reason;
+  } outside[] = {
+      // Wine reports a read-only file system as access denied (Windows
+      // itself as a write-protected medium, "the file system is read-only");
+      // never "the file is read-only" for a file whose permissions are rw.
+      {"WELLORY_TEST_READ_ONLY_NEW", L"permission denied"},
+      {"WELLORY_TEST_READ_ONLY_EXISTING", L"permission denied"},
+      // Windows has no immutable mark: the system refuses the replacement
+      // as it refuses a file without permission.
+      {"WELLORY_TEST_IMMUTABLE", L"permission denied"},
+  };
+  for (const auto& save : outside) {
+    const char* path = std::getenv(save.variable);
+    if (!path || !*path) {
+      std::printf("  skipped: %s not set (the harness could not set it up)\n", save.variable);
+      continue;
+    }
+    platform.answer = path;
+    const std::wstring text = BoxTextOf([&] { SaveRomFile(editor); });
+    const std::wstring name = WideFromUtf8(path).substr(WideFromUtf8(path).rfind(L'\\') + 1);
+    const std::wstring want =
+        L"Could not save \"" + WideFromUtf8(path) + L"\"\n" + name + L": " + save.reason;
+    CHECK(c, text == want,
+          std::string(save.variable) + ": the box reads \"" + Utf8FromWide(text) + "\"");
+  }
   std::remove(small.c_str());
   std::remove(rom.c_str());
 }

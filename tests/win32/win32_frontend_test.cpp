@@ -6,6 +6,7 @@
 
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "core/command_list.h"
+#include "core/frame_buffer.h"
 #include "core/menu_model.h"
 #include "data/derived_tables.h"
 #include "dialog_resources.h"
@@ -336,12 +338,10 @@ void TestDialogsDriveTheCoreProcedures(Checker& c) {
 }
 
 void TestWindowSizing(Checker& c) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  RegisterMainWindowClass(instance);
-  auto app = std::make_unique<Win32App>(instance);
-  HWND window = CreateMainWindowHandle(*app, instance);
-  CHECK(c, window != nullptr, "main window is created");
-  if (!window) return;
+  auto app = CreatedApp();
+  CHECK(c, app != nullptr, "main window is created");
+  if (!app) return;
+  HWND window = app->platform.window();
 
   // Every client size the scale rule gives comes out exact.
   for (double scale : {1.0, 0.8, 0.5, 0.4, 0.25}) {
@@ -416,13 +416,10 @@ void TestWindowSizing(Checker& c) {
 }
 
 void TestStartedWindowShowsTheModel(Checker& c) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  RegisterMainWindowClass(instance);
-  auto app = std::make_unique<Win32App>(instance);
-  HWND window = CreateMainWindowHandle(*app, instance);
-  CHECK(c, window != nullptr, "main window is created");
-  if (!window) return;
-  StartWin32Editor(*app, SW_HIDE);
+  auto app = StartedApp(SW_HIDE);
+  CHECK(c, app != nullptr, "main window is created");
+  if (!app) return;
+  HWND window = app->platform.window();
   CompareMenus(c, ReadMenu(GetMenu(window)), app->editor.main_menu, "started bar");
   CompareMenus(c, ReadMenu(app->platform.popup_menu()), app->editor.popup_menu, "started popup");
   // Client size for the screen's scale.
@@ -462,15 +459,7 @@ void TestStartedWindowShowsTheModel(Checker& c) {
 
   // A file dropped on the window loads as the command line's does.
   const std::string path = WriteTestRom("wellory-drop-test.118");
-  std::wstring wide(path.begin(), path.end());
-  const std::size_t bytes = sizeof(DROPFILES) + (wide.size() + 2) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GHND, bytes);
-  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), wide.c_str(),
-              (wide.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(memory);
+  HGLOBAL memory = DropFilesFor(std::wstring(path.begin(), path.end()));
   CHECK(c, app->editor.mode == EditorMode::Attract, "starts in the start-up animation");
   SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
   CHECK(c, app->editor.mode == EditorMode::LevelSelect, "a dropped ROM opens the level select");
@@ -513,14 +502,10 @@ LoopRun RunLoopFor(Win32App& app, UINT duration_ms) {
 // one frame per display refresh, and the thread mostly idle in every mode.
 // Only upper bounds are checked, so a slow or busy machine cannot fail it.
 void TestFramesArePaced(Checker& c) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  RegisterMainWindowClass(instance);
-
-  auto attract = std::make_unique<Win32App>(instance);
-  HWND attract_window = CreateMainWindowHandle(*attract, instance);
-  CHECK(c, attract_window != nullptr, "main window for the animation is created");
-  if (HWND window = attract_window) {
-    StartWin32Editor(*attract, SW_SHOWNOACTIVATE);
+  auto attract = StartedApp(SW_SHOWNOACTIVATE);
+  CHECK(c, attract != nullptr, "main window for the animation is created");
+  if (attract) {
+    HWND window = attract->platform.window();
     const LoopRun run = RunLoopFor(*attract, 700);
     CHECK(c, run.frames >= 1, "the start-up animation runs");
     // Its frames take at least 16 ms each.
@@ -533,11 +518,10 @@ void TestFramesArePaced(Checker& c) {
     DestroyMainWindowForTest(window);
   }
 
-  auto app = std::make_unique<Win32App>(instance);
-  HWND window = CreateMainWindowHandle(*app, instance);
-  CHECK(c, window != nullptr, "main window is created");
-  if (!window) return;
-  StartWin32Editor(*app, SW_SHOWNOACTIVATE);
+  auto app = StartedApp(SW_SHOWNOACTIVATE);
+  CHECK(c, app != nullptr, "main window is created");
+  if (!app) return;
+  HWND window = app->platform.window();
   const std::string path = WriteTestRom("wellory-pacing-test.118");
   OpenFileByPath(app->editor, path);
   std::remove(path.c_str());
@@ -555,6 +539,96 @@ void TestFramesArePaced(Checker& c) {
               static_cast<unsigned long long>(run.frames),
               static_cast<unsigned long long>(run.wall_ms), refresh,
               static_cast<unsigned long long>(run.cpu_ms));
+  DestroyMainWindowForTest(window);
+}
+
+// What the window shows, read back: the colour of each of the picture's
+// 520 x 650 pixels, as 0x00RRGGBB.
+std::vector<std::uint32_t> ShownPicture(HWND window) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = kFrameWidth;
+  info.bmiHeader.biHeight = -kFrameHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<std::uint32_t> shown(kFrameBytes, 0xFFFFFFFF);
+  HDC window_dc = GetDC(window);
+  HDC copy_dc = CreateCompatibleDC(window_dc);
+  void* bits = nullptr;
+  HBITMAP copy = CreateDIBSection(window_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (copy && bits) {
+    HGDIOBJ old = SelectObject(copy_dc, copy);
+    BitBlt(copy_dc, 0, 0, kFrameWidth, kFrameHeight, window_dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::memcpy(shown.data(), bits, shown.size() * sizeof shown[0]);
+    SelectObject(copy_dc, old);
+  }
+  if (copy) DeleteObject(copy);
+  DeleteDC(copy_dc);
+  ReleaseDC(window, window_dc);
+  return shown;
+}
+
+// A frame is sent to the window only where it differs from the one shown,
+// and the window then shows every pixel as a whole copy would: frames that
+// change in a pixel, a few scattered pixels, a rectangle, or not at all.
+void TestPresentingTheChangeShowsTheWholeFrame(Checker& c) {
+  auto app = StartedApp(SW_SHOWNOACTIVATE);
+  CHECK(c, app != nullptr, "main window");
+  if (!app) return;
+  HWND window = app->platform.window();
+  CHECK(c, app->platform.pixel_scale() == 1, "pixel scale 1");
+  FrameBuffer& frame = app->editor.frame;
+  std::uint32_t seed = 24;
+  auto random = [&seed](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  for (auto& pixel : frame.pixels) pixel = static_cast<std::uint8_t>(random(128));
+  app->platform.PresentFrame(frame);
+  const struct {
+    const char* what;
+    int pixels;      // single pixels changed anywhere
+    int rect_width;  // and one rectangle of this size, if not 0
+    int rect_height;
+    bool corners;  // and the first and last pixels
+  } rounds[] = {
+      {"one pixel", 1, 0, 0, false},       {"scattered pixels", 7, 0, 0, false},
+      {"a rectangle", 0, 129, 129, false}, {"nothing", 0, 0, 0, false},
+      {"a row", 0, kFrameWidth, 1, false}, {"a column and a pixel", 1, 1, kFrameHeight, false},
+      {"two far corners", 0, 0, 0, true}};
+  for (const auto& round : rounds) {
+    for (int i = 0; i < round.pixels; ++i) {
+      const std::size_t at = random(kFrameBytes);
+      frame.pixels[at] = static_cast<std::uint8_t>((frame.pixels[at] + 1 + random(126)) % 128);
+    }
+    if (round.corners) {
+      frame.pixels.front() = static_cast<std::uint8_t>((frame.pixels.front() + 1) % 128);
+      frame.pixels.back() = static_cast<std::uint8_t>((frame.pixels.back() + 1) % 128);
+    }
+    if (round.rect_width > 0) {
+      const int x0 = static_cast<int>(random(kFrameWidth - round.rect_width + 1));
+      const int y0 = static_cast<int>(random(kFrameHeight - round.rect_height + 1));
+      const auto colour = static_cast<std::uint8_t>(random(128));
+      for (int y = y0; y < y0 + round.rect_height; ++y) {
+        for (int x = x0; x < x0 + round.rect_width; ++x) {
+          frame.pixels[static_cast<std::size_t>(y * kFrameWidth + x)] = colour;
+        }
+      }
+    }
+    app->platform.PresentFrame(frame);
+    const std::vector<std::uint32_t> shown = ShownPicture(window);
+    int wrong = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const PaletteEntry& entry = frame.palette[frame.pixels[i]];
+      const std::uint32_t want =
+          (std::uint32_t{entry.red} << 16) | (std::uint32_t{entry.green} << 8) | entry.blue;
+      if ((shown[i] & 0xFFFFFF) != want) ++wrong;
+    }
+    CHECK(c, wrong == 0,
+          std::string(round.what) + ": " + std::to_string(wrong) + " pixels not as the frame's");
+  }
   DestroyMainWindowForTest(window);
 }
 
@@ -601,6 +675,7 @@ int main(int argc, char** argv) {
       {"WindowSizing", TestWindowSizing},
       {"StartedWindowShowsTheModel", TestStartedWindowShowsTheModel},
       {"FramesArePaced", TestFramesArePaced},
+      {"PresentingTheChangeShowsTheWholeFrame", TestPresentingTheChangeShowsTheWholeFrame},
       {"UnicodeFileNames", TestUnicodeFileNames},
       {"KeysFromMessages", TestKeysFromMessages},
       {"PostedCommandsNeedAnEnabledItem", TestPostedCommandsNeedAnEnabledItem},

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -33,15 +36,35 @@ inline void DestroyMainWindowForTest(HWND window) {
   }
 }
 
-// A main window, created and started (hidden unless show says otherwise);
-// null when it could not be created.
-inline std::unique_ptr<Win32App> StartedApp(int show = SW_HIDE) {
+// A main window, created but not started; null when it could not be created.
+inline std::unique_ptr<Win32App> CreatedApp() {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   RegisterMainWindowClass(instance);
   auto app = std::make_unique<Win32App>(instance);
   if (!CreateMainWindowHandle(*app, instance)) return nullptr;
-  StartWin32Editor(*app, show);
   return app;
+}
+
+// A main window, created and started (hidden unless show says otherwise);
+// null when it could not be created.
+inline std::unique_ptr<Win32App> StartedApp(int show = SW_HIDE) {
+  auto app = CreatedApp();
+  if (app) StartWin32Editor(*app, show);
+  return app;
+}
+
+// The memory of a WM_DROPFILES for one file, as the shell makes it (the
+// receiver frees it with DragFinish).
+inline HGLOBAL DropFilesFor(const std::wstring& path) {
+  const std::size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GHND, bytes);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), path.c_str(),
+              (path.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  return memory;
 }
 
 // File names in several scripts through the file commands (file_names_test.cpp).

@@ -11,15 +11,11 @@ chip's ROM 118 half may have changed, exactly as the same edit changes the
 bare image. Screenshots and logs stay in BUILD_DIR/rom-set; the Wine prefix
 there is removed at the end."""
 
-import fcntl
 import os
-import shutil
-import sys
-import time
 
 import rom_set
-from harness import Desktop, main, wait_until
-from win32_smoke_test import WineEditor, check_exit, open_level_6
+from harness import main, wait_until
+from win32_smoke_test import check_exit, open_level_6, run_wine_test
 
 
 def active_dialog(desktop, title):
@@ -96,28 +92,10 @@ def round_trip(editor):
     editor.log("the chip chosen, edited and saved back into %s" % os.path.basename(path))
 
 
-def run():
-    label, build_dir, tool = sys.argv[1:4]
-    build_dir, tool = os.path.abspath(build_dir), os.path.abspath(tool)
-    scratch = os.path.join(build_dir, "rom-set")
-    lock = open(os.path.join(build_dir, "rom-set.lock"), "w")
-    fcntl.flock(lock, fcntl.LOCK_EX)
-    shutil.rmtree(scratch, ignore_errors=True)
-    started = time.monotonic()
-    with Desktop(scratch, window_manager=False) as desktop:
-        editor = WineEditor(desktop, label, build_dir, tool)
-        try:
-            editor.make_prefix()
-            editor.start("demo.118")
-            round_trip(editor)
-            editor.log("round trip done at %.0f s" % (time.monotonic() - started))
-            check_exit(editor)
-        except BaseException:
-            desktop.screenshot("failure.png")
-            raise
-        finally:
-            editor.stop_wine()
-    editor.log("passed in %.0f s" % (time.monotonic() - started))
+def rom_set_round_trip(editor):
+    editor.start("demo.118")
+    round_trip(editor)
+    check_exit(editor)
 
 
-main(run)
+main(lambda: run_wine_test("rom-set", rom_set_round_trip))

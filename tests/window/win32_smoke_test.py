@@ -17,6 +17,7 @@ with a Euro sign typed into the real Save dialog saves exactly that file.
 Last, Alt+F4 and "Exit Wellory?" end the program. Screenshots and logs stay
 in BUILD_DIR/smoke; the Wine prefix there is removed at the end."""
 
+import contextlib
 import fcntl
 import os
 import shutil
@@ -79,9 +80,15 @@ class WineEditor:
     def front_end_tests(self):
         # In a virtual desktop, where closing a window does not stall; the
         # desktop does not pass the exit status on, so the closing line decides.
-        self.wine("wine", "explorer", "/desktop=tests,1024x768",
-                  os.path.join(self.build_dir, "wellory_win32_tests.exe"),
-                  timeout=120, log="frontend-tests.log")
+        with unwritable_saves(self.desktop.scratch, self.log) as targets:
+            self.desktop.env.update(targets)
+            try:
+                self.wine("wine", "explorer", "/desktop=tests,1024x768",
+                          os.path.join(self.build_dir, "wellory_win32_tests.exe"),
+                          timeout=120, log="frontend-tests.log")
+            finally:
+                for variable in targets:
+                    self.desktop.env.pop(variable)
         with open(os.path.join(self.desktop.scratch, "frontend-tests.log"), errors="replace") as log:
             text = log.read()
         summary = [line for line in text.splitlines() if " passed, " in line and " failed" in line]
@@ -163,6 +170,59 @@ class WineEditor:
 
     def pid(self):
         return wine_editor_pid(self.desktop.env["WINEPREFIX"])
+
+
+def windows_path(path):
+    """The path as Wine's drive Z: (the Linux root) names it."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def quietly(*argv):
+    """Runs a command; its error text, or None when it succeeded."""
+    done = subprocess.run(list(argv), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=20)
+    return None if done.returncode == 0 else "%s: %s" % (argv[0], done.stdout.decode().strip())
+
+
+@contextlib.contextmanager
+def unwritable_saves(scratch, log):
+    """Targets for saves that must fail, as the front end's tests read them
+    from the environment: a new and an existing file on a read-only tmpfs
+    and a file marked immutable. What this machine cannot set up (mounting
+    needs root; chattr a file system that keeps the flag) is left out and
+    said in the log; all is undone afterwards."""
+    targets, mounted, immutable = {}, None, None
+    try:
+        folder = os.path.join(scratch, "read-only")
+        os.makedirs(folder)
+        problem = "mounting needs root" if os.geteuid() != 0 else \
+            quietly("mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", folder)
+        if problem is None:
+            mounted = folder
+            with open(os.path.join(folder, "existing.118"), "wb") as out:
+                out.write(bytes(2048))
+            problem = quietly("mount", "-o", "remount,ro", folder)
+        if problem is None:
+            targets["WELLORY_TEST_READ_ONLY_NEW"] = windows_path(os.path.join(folder, "new.118"))
+            targets["WELLORY_TEST_READ_ONLY_EXISTING"] = windows_path(
+                os.path.join(folder, "existing.118"))
+        else:
+            log("no read-only file system for the failed saves: %s" % problem)
+        path = os.path.join(scratch, "immutable.118")
+        with open(path, "wb") as out:
+            out.write(bytes(2048))
+        problem = quietly("chattr", "+i", path)
+        if problem is None:
+            immutable = path
+            targets["WELLORY_TEST_IMMUTABLE"] = windows_path(path)
+        else:
+            log("no immutable file for the failed save: %s" % problem)
+        yield targets
+    finally:
+        if immutable:
+            quietly("chattr", "-i", immutable)
+        if mounted:
+            quietly("umount", mounted)
 
 
 def wine_editor_pid(prefix):
@@ -332,29 +392,23 @@ def check_exit(editor):
                    what="wellory.exe to end")
 
 
-def run():
+def run_wine_test(name, steps, window_manager=False, key_repeat=(250, 30)):
+    """A test of wellory.exe under Wine, as each one runs: LABEL BUILD_DIR
+    WELLORY_TOOL from the command line, one run at a time per build folder,
+    its screenshots and logs in BUILD_DIR/NAME, a fresh Wine prefix there,
+    removed at the end; steps(editor) does the rest."""
     label, build_dir, tool = sys.argv[1:4]
     build_dir, tool = os.path.abspath(build_dir), os.path.abspath(tool)
-    scratch = os.path.join(build_dir, "smoke")
-    # One run at a time per build folder.
-    lock = open(os.path.join(build_dir, "smoke.lock"), "w")
+    scratch = os.path.join(build_dir, name)
+    lock = open(os.path.join(build_dir, name + ".lock"), "w")
     fcntl.flock(lock, fcntl.LOCK_EX)
     shutil.rmtree(scratch, ignore_errors=True)
     started = time.monotonic()
-    with Desktop(scratch, window_manager=False,
-                 key_repeat=(REPEAT_DELAY_MS, REPEATS_PER_SECOND)) as desktop:
+    with Desktop(scratch, window_manager=window_manager, key_repeat=key_repeat) as desktop:
         editor = WineEditor(desktop, label, build_dir, tool)
         try:
             editor.make_prefix()
-            editor.front_end_tests()
-            editor.start("デモ.118")  # "demo" in Japanese
-            check_grid(editor)
-            check_idle(editor)
-            open_level_6(editor)
-            reference_frames(editor)
-            moves = check_keys(editor)
-            check_save(editor, moves)
-            check_exit(editor)
+            steps(editor)
         except BaseException:
             desktop.screenshot("failure.png")
             raise
@@ -363,6 +417,18 @@ def run():
     editor.log("passed in %.0f s" % (time.monotonic() - started))
 
 
+def smoke(editor):
+    editor.front_end_tests()
+    editor.start("デモ.118")  # "demo" in Japanese
+    check_grid(editor)
+    check_idle(editor)
+    open_level_6(editor)
+    reference_frames(editor)
+    moves = check_keys(editor)
+    check_save(editor, moves)
+    check_exit(editor)
+
+
 # The ROM set round trip borrows the editor and its steps.
 if __name__ == "__main__":
-    main(run)
+    main(lambda: run_wine_test("smoke", smoke, key_repeat=(REPEAT_DELAY_MS, REPEATS_PER_SECOND)))

@@ -58,53 +58,45 @@ INT_PTR CALLBACK TemplateDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
 
 }  // namespace
 
-WORD ControlClassAtom(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Edit:
-      return 0x0081;
-    case ControlKind::PushButton:
-    case ControlKind::DefaultPushButton:
-    case ControlKind::CheckBox:
-    case ControlKind::GroupBox:
-      return 0x0080;
-    case ControlKind::Label:
-    case ControlKind::Icon:
-    case ControlKind::Picture:
-      return 0x0082;
+namespace {
+
+constexpr WORD kButtonClass = 0x0080;
+constexpr WORD kEditClass = 0x0081;
+constexpr WORD kStaticClass = 0x0082;
+
+// Each control kind's predefined window class and style bits.
+struct ControlClass {
+  ControlKind kind;
+  WORD atom;
+  DWORD style;
+};
+constexpr ControlClass kControlClasses[] = {
+    {ControlKind::Edit, kEditClass, ES_LEFT},
+    {ControlKind::Label, kStaticClass, SS_LEFT | WS_GROUP},
+    {ControlKind::PushButton, kButtonClass, BS_PUSHBUTTON},
+    {ControlKind::DefaultPushButton, kButtonClass, BS_DEFPUSHBUTTON},
+    {ControlKind::CheckBox, kButtonClass, BS_AUTOCHECKBOX},
+    {ControlKind::Icon, kStaticClass, SS_ICON},
+    {ControlKind::GroupBox, kButtonClass, BS_GROUPBOX},
+    // The bitmap is centred in the control, which keeps its template size.
+    {ControlKind::Picture, kStaticClass, SS_BITMAP | SS_CENTERIMAGE},
+};
+
+ControlClass ClassOf(ControlKind kind) {
+  for (const ControlClass& entry : kControlClasses) {
+    if (entry.kind == kind) return entry;
   }
-  return 0x0082;
+  return {kind, kStaticClass, 0};
+}
+
+}  // namespace
+
+WORD ControlClassAtom(ControlKind kind) {
+  return ClassOf(kind).atom;
 }
 
 DWORD ControlStyle(const DialogControl& control) {
-  DWORD kind_bits = 0;
-  switch (control.kind) {
-    case ControlKind::Edit:
-      kind_bits = ES_LEFT;
-      break;
-    case ControlKind::Label:
-      kind_bits = SS_LEFT | WS_GROUP;
-      break;
-    case ControlKind::PushButton:
-      kind_bits = BS_PUSHBUTTON;
-      break;
-    case ControlKind::DefaultPushButton:
-      kind_bits = BS_DEFPUSHBUTTON;
-      break;
-    case ControlKind::CheckBox:
-      kind_bits = BS_AUTOCHECKBOX;
-      break;
-    case ControlKind::Icon:
-      kind_bits = SS_ICON;
-      break;
-    case ControlKind::GroupBox:
-      kind_bits = BS_GROUPBOX;
-      break;
-    case ControlKind::Picture:
-      // The bitmap is centred in the control, which keeps its template size.
-      kind_bits = SS_BITMAP | SS_CENTERIMAGE;
-      break;
-  }
-  return WS_CHILD | WS_VISIBLE | kind_bits | static_cast<DWORD>(control.style);
+  return WS_CHILD | WS_VISIBLE | ClassOf(control.kind).style | static_cast<DWORD>(control.style);
 }
 
 std::vector<WORD> BuildDialogTemplate(const DialogTemplate& dialog) {
@@ -190,31 +182,34 @@ void Win32DialogView::EndDialog(int result) {
   ::EndDialog(dialog_, result);
 }
 
+namespace {
+
+constexpr struct {
+  BoxButtons buttons;
+  UINT type;
+} kBoxButtons[] = {
+    {BoxButtons::Ok, MB_OK}, {BoxButtons::OkCancel, MB_OKCANCEL}, {BoxButtons::YesNo, MB_YESNO}};
+
+// What the box's answer means; anything else (IDCANCEL, a closed box) is Cancel.
+constexpr struct {
+  int result;
+  BoxAnswer answer;
+} kBoxAnswers[] = {{IDOK, BoxAnswer::Ok}, {IDYES, BoxAnswer::Yes}, {IDNO, BoxAnswer::No}};
+
+}  // namespace
+
 BoxAnswer ShowWin32MessageBox(HWND owner, const MessageBoxRequest& request) {
   UINT type = request.icon == BoxIcon::Question ? MB_ICONQUESTION : MB_ICONWARNING;
-  switch (request.buttons) {
-    case BoxButtons::Ok:
-      type |= MB_OK;
-      break;
-    case BoxButtons::OkCancel:
-      type |= MB_OKCANCEL;
-      break;
-    case BoxButtons::YesNo:
-      type |= MB_YESNO;
-      break;
+  for (const auto& entry : kBoxButtons) {
+    if (entry.buttons == request.buttons) type |= entry.type;
   }
   const std::wstring text = WideFromUtf8(request.text);
   const std::wstring caption = WideFromUtf8(request.caption);
-  switch (MessageBoxW(owner, text.c_str(), caption.c_str(), type)) {
-    case IDOK:
-      return BoxAnswer::Ok;
-    case IDYES:
-      return BoxAnswer::Yes;
-    case IDNO:
-      return BoxAnswer::No;
-    default:
-      return BoxAnswer::Cancel;
+  const int result = MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+  for (const auto& entry : kBoxAnswers) {
+    if (entry.result == result) return entry.answer;
   }
+  return BoxAnswer::Cancel;
 }
 
 }  // namespace wellory

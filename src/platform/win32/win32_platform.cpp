@@ -34,25 +34,21 @@ Win32App* AppOf(HWND window) {
   return reinterpret_cast<Win32App*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
+constexpr struct {
+  UINT message;
+  MouseMessage mouse;
+} kMouseMessages[] = {
+    {WM_MOUSEMOVE, MouseMessage::Move},          {WM_LBUTTONDOWN, MouseMessage::LButtonDown},
+    {WM_RBUTTONDOWN, MouseMessage::RButtonDown}, {WM_MBUTTONDOWN, MouseMessage::MButtonDown},
+    {WM_LBUTTONUP, MouseMessage::LButtonUp},     {WM_RBUTTONUP, MouseMessage::RButtonUp},
+    {WM_MBUTTONUP, MouseMessage::MButtonUp},
+};
+
 std::optional<MouseMessage> MouseMessageFor(UINT message) {
-  switch (message) {
-    case WM_MOUSEMOVE:
-      return MouseMessage::Move;
-    case WM_LBUTTONDOWN:
-      return MouseMessage::LButtonDown;
-    case WM_RBUTTONDOWN:
-      return MouseMessage::RButtonDown;
-    case WM_MBUTTONDOWN:
-      return MouseMessage::MButtonDown;
-    case WM_LBUTTONUP:
-      return MouseMessage::LButtonUp;
-    case WM_RBUTTONUP:
-      return MouseMessage::RButtonUp;
-    case WM_MBUTTONUP:
-      return MouseMessage::MButtonUp;
-    default:
-      return std::nullopt;
+  for (const auto& entry : kMouseMessages) {
+    if (entry.message == message) return entry.mouse;
   }
+  return std::nullopt;
 }
 
 std::string DroppedName(HDROP drop) {
@@ -342,23 +338,30 @@ void Win32Platform::WaitUntil(std::uint32_t deadline_ms) {
 
 void Win32Platform::PresentFrame(const FrameBuffer& frame) {
   if (!window_dc_ || !frame_bits_) return;
-  // A frame like the one on screen is not sent again, unless the window
-  // needs painting.
-  const bool new_pixels = std::memcmp(frame_bits_, frame.pixels.data(), kFrameBytes) != 0;
+  // Only what differs from the frame on screen is sent (nothing when the
+  // frame is the same), unless the window needs painting or the colours
+  // changed; the window then shows the same pixels as after a whole copy.
+  const PixelRect changed = ChangedRect(frame_bits_, frame.pixels.data());
   const bool new_colours =
       std::memcmp(frame_info_.colours, frame.palette.data(), sizeof frame_info_.colours) != 0;
-  if (!new_pixels && !new_colours && !repaint_) return;
-  if (new_pixels) std::memcpy(frame_bits_, frame.pixels.data(), kFrameBytes);
+  if (changed.width == 0 && !new_colours && !repaint_) return;
+  if (changed.width > 0) {
+    const std::size_t band = static_cast<std::size_t>(changed.y) * kFrameWidth;
+    std::memcpy(frame_bits_ + band, frame.pixels.data() + band,
+                static_cast<std::size_t>(changed.height) * kFrameWidth);
+  }
   if (new_colours) {
     std::memcpy(frame_info_.colours, frame.palette.data(), sizeof frame_info_.colours);
     SetDIBColorTable(frame_dc_, 0, 256, frame_info_.colours);
   }
+  const PixelRect sent =
+      repaint_ || new_colours ? PixelRect{0, 0, kFrameWidth, kFrameHeight} : changed;
   const int k = pixel_scale_;
   if (k == 1) {
-    BitBlt(window_dc_, 0, 0, kFrameWidth, kFrameHeight, frame_dc_, 0, 0, SRCCOPY);
+    BitBlt(window_dc_, sent.x, sent.y, sent.width, sent.height, frame_dc_, sent.x, sent.y, SRCCOPY);
   } else {
-    StretchBlt(window_dc_, 0, 0, kFrameWidth * k, kFrameHeight * k, frame_dc_, 0, 0, kFrameWidth,
-               kFrameHeight, SRCCOPY);
+    StretchBlt(window_dc_, sent.x * k, sent.y * k, sent.width * k, sent.height * k, frame_dc_,
+               sent.x, sent.y, sent.width, sent.height, SRCCOPY);
   }
   if (repaint_) PaintMargins();
   repaint_ = false;

@@ -62,6 +62,17 @@ long PeakKiB(const fs::path& dir, const std::vector<std::string>& args, std::str
   return std::stol(peak.substr(start, nl - start + 1));
 }
 
+// Runs the tool in dir: its standard error is err and its peak resident
+// memory stays below limit_kib. Skipped where the figure cannot be had.
+void ExpectRunInLittleMemory(const fs::path& dir, const std::vector<std::string>& args,
+                             const std::string& err, long limit_kib) {
+  std::string said;
+  const long peak = PeakKiB(dir, args, said);
+  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed, or a sanitizer build";
+  EXPECT_EQ(said, err);
+  EXPECT_LT(peak, limit_kib) << "peak RSS in KiB";
+}
+
 class HostileInputs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -134,7 +145,7 @@ TEST_F(HostileInputs, AReplayNeverWritesOverItsScriptOrLog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    dir_.Write("s.txt", Bytes(c.line.begin(), c.line.end()));
+    dir_.WriteText("s.txt", c.line);
     const testing::ToolRun run = RunTool(dir_.path(), {"replay", "s.txt", "--log", "log.txt"});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "wellory-tool: replay: s.txt: " + c.error + "\n");
@@ -145,7 +156,7 @@ TEST_F(HostileInputs, AReplayNeverWritesOverItsScriptOrLog) {
 // An answer nothing asked for fails the run instead of passing silently.
 TEST_F(HostileInputs, AnAnswerNothingAskedForFailsTheReplay) {
   const std::string script = "answer open a.118\ncommand 40099\n";
-  dir_.Write("s.txt", Bytes(script.begin(), script.end()));
+  dir_.WriteText("s.txt", script);
   const testing::ToolRun run = RunTool(dir_.path(), {"replay", "s.txt"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err,
@@ -171,7 +182,7 @@ TEST_F(HostileInputs, TheFramesOfAReplayAreLimited) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    dir_.Write("s.txt", Bytes(c.script.begin(), c.script.end()));
+    dir_.WriteText("s.txt", c.script);
     const testing::ToolRun run = RunTool(dir_.path(), {"replay", "s.txt"});
     EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(run.err, c.err);
@@ -182,14 +193,10 @@ TEST_F(HostileInputs, TheFramesOfAReplayAreLimited) {
 TEST_F(HostileInputs, AReplayOfManyLinesStaysSmall) {
   std::string script;
   while (script.size() + 8 <= (16u << 20)) script += "frame 0\n";
-  dir_.Write("s.txt", Bytes(script.begin(), script.end()));
+  dir_.WriteText("s.txt", script);
   script = {};
-  std::string err;
-  const long peak = PeakKiB(dir_.path(), {"replay", "s.txt"}, err);
-  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed, or a sanitizer build";
-  EXPECT_EQ(err, "");
   // The text itself is 16 MiB; a record per line took 325 MB.
-  EXPECT_LT(peak, 64 * 1024) << "peak RSS in KiB";
+  ExpectRunInLittleMemory(dir_.path(), {"replay", "s.txt"}, "", 64 * 1024);
 }
 
 // Names and script text reach the terminal with control characters escaped
@@ -199,13 +206,13 @@ TEST_F(HostileInputs, ControlCharactersInNamesAndScriptsAreEscaped) {
   EXPECT_EQ(info.exit_code, 2);
   EXPECT_EQ(info.err, "wellory-tool: cannot open a\\nb\\e[31mc\\rd: No such file or directory\n");
   const std::string title = "\x1b]0;TITLE\a\x1b[2J\n";
-  dir_.Write("t.txt", Bytes(title.begin(), title.end()));
+  dir_.WriteText("t.txt", title);
   const testing::ToolRun bad = RunTool(dir_.path(), {"replay", "t.txt"});
   EXPECT_EQ(bad.exit_code, 2);
   EXPECT_EQ(bad.err,
             "wellory-tool: replay: t.txt: line 1: unknown line '\\e]0;TITLE\\x07\\e[2J'\n");
   const std::string word(16u << 20, 'w');
-  dir_.Write("w.txt", Bytes(word.begin(), word.end()));
+  dir_.WriteText("w.txt", word);
   const testing::ToolRun huge = RunTool(dir_.path(), {"replay", "w.txt"});
   EXPECT_EQ(huge.exit_code, 2);
   EXPECT_EQ(huge.err, "wellory-tool: replay: w.txt: line 1: unknown line '" +
@@ -274,7 +281,7 @@ TEST_F(HostileInputs, JsonThatIsNotOneCleanDocumentIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dir_.Write("in.json", Bytes(c.text.begin(), c.text.end()));
+    dir_.WriteText("in.json", c.text);
     const testing::ToolRun run = RunTool(dir_.path(), {"import", "in.json", "--out", "x.TLD"});
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err, "wellory-tool: in.json: " + c.error + "\n");
@@ -288,13 +295,10 @@ TEST_F(HostileInputs, AWideJsonDocumentIsRefusedInLittleMemory) {
   std::string text = "[";
   while (text.size() + 3 < (63u << 20)) text += "{},";
   text += "{}]";
-  dir_.Write("wide.json", Bytes(text.begin(), text.end()));
+  dir_.WriteText("wide.json", text);
   text = {};
-  std::string err;
-  const long peak = PeakKiB(dir_.path(), {"import", "wide.json", "--out", "x.TLD"}, err);
-  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed, or a sanitizer build";
-  EXPECT_EQ(err, "wellory-tool: wide.json: more than 100000 values\n");
-  EXPECT_LT(peak, 128 * 1024) << "peak RSS in KiB";
+  ExpectRunInLittleMemory(dir_.path(), {"import", "wide.json", "--out", "x.TLD"},
+                          "wellory-tool: wide.json: more than 100000 values\n", 128 * 1024);
 }
 
 // A file larger than the limit is refused by its size, unread.
@@ -302,12 +306,9 @@ TEST_F(HostileInputs, AnInputTooLargeIsRefusedUnread) {
   const fs::path sparse = P("sparse.json");
   dir_.Write("sparse.json", {});
   fs::resize_file(sparse, std::uintmax_t{2} << 30);
-  std::string err;
-  const long peak = PeakKiB(dir_.path(), {"import", "sparse.json", "--out", "x.TLD"}, err);
-  if (peak < 0) GTEST_SKIP() << "/usr/bin/time is not installed, or a sanitizer build";
-  EXPECT_EQ(err, "wellory-tool: sparse.json: larger than 64 MiB\n");
   // Reading the first 64 MiB took 135 MB.
-  EXPECT_LT(peak, 32 * 1024) << "peak RSS in KiB";
+  ExpectRunInLittleMemory(dir_.path(), {"import", "sparse.json", "--out", "x.TLD"},
+                          "wellory-tool: sparse.json: larger than 64 MiB\n", 32 * 1024);
 }
 
 // An option before the verb is named.
