@@ -108,10 +108,6 @@ void AfterLoad(Editor& editor, const std::string& path, FileKind kind, bool latc
   if (latch_mouse) editor.mouse_latch = true;
   if (kind == FileKind::Rom) EnableSaveRom(editor);
   EnableSaveTld(editor);
-  if (kind == FileKind::Rom)
-    LoadShapeCoords(editor.data);
-  else
-    SyncShapeBytes(editor.data);
   TakeAsFile(editor, path);
   editor.notice = {};
   if (kind == FileKind::Rom) {
@@ -145,14 +141,17 @@ bool TakeRom(Editor& editor, const std::string& path, const std::vector<std::uin
     return false;
   }
   editor.rom_source = std::move(source);
+  LoadShapeCoords(editor.data);
   return true;
 }
 
-// Takes bytes as a file of the given kind, or refuses them with its warning.
+// Takes bytes as a file of the given kind into the working data, its
+// coordinates and bytes made to agree as after any load, or refuses them with
+// its warning.
 bool Take(Editor& editor, const std::string& path, FileKind kind,
           const std::vector<std::uint8_t>& bytes) {
   if (kind == FileKind::Rom) return TakeRom(editor, path, bytes);
-  const ReadResult result = ParseTldFile(bytes, editor.data.coords, editor.tables());
+  const ReadResult result = ParseLevelFileAs(bytes, FileKind::Tld, editor.data);
   if (result.ok()) return true;
   Refuse(editor, path, kNotTld, DescribeReadError(result));
   return false;
