@@ -580,6 +580,15 @@ void TestPixelScale(Checker& c) {
   std::printf("  pixel scale %d, picture %dx%d device pixels\n", k, picture.width, picture.height);
   CHECK(c, picture.width == 520 * k && picture.height == 650 * k,
         "the picture is the frame times the scale");
+  // Started centred on the screen, so wholly on it (its caption too).
+  RECT outer{};
+  GetWindowRect(app->platform.window(), &outer);
+  CHECK(c,
+        outer.left >= 0 && outer.top >= 0 && outer.right <= GetSystemMetrics(SM_CXSCREEN) &&
+            outer.bottom <= GetSystemMetrics(SM_CYSCREEN),
+        "the started window lies on the screen: " + std::to_string(outer.left) + "," +
+            std::to_string(outer.top) + " to " + std::to_string(outer.right) + "," +
+            std::to_string(outer.bottom));
   char expected[16] = {};
   if (GetEnvironmentVariableA("WELLORY_EXPECT_PIXEL_SCALE", expected, sizeof expected) > 0)
     CHECK(c, k == std::atoi(expected), std::string("the pixel scale is ") + expected);
