@@ -108,10 +108,6 @@ void AfterLoad(Editor& editor, const std::string& path, FileKind kind, bool latc
   if (latch_mouse) editor.mouse_latch = true;
   if (kind == FileKind::Rom) EnableSaveRom(editor);
   EnableSaveTld(editor);
-  if (kind == FileKind::Rom)
-    LoadShapeCoords(editor.data);
-  else
-    SyncShapeBytes(editor.data);
   TakeAsFile(editor, path);
   editor.notice = {};
   if (kind == FileKind::Rom) {
@@ -145,14 +141,17 @@ bool TakeRom(Editor& editor, const std::string& path, const std::vector<std::uin
     return false;
   }
   editor.rom_source = std::move(source);
+  LoadShapeCoords(editor.data);
   return true;
 }
 
-// Takes bytes as a file of the given kind, or refuses them with its warning.
+// Takes bytes as a file of the given kind into the working data, its
+// coordinates and bytes made to agree as after any load, or refuses them with
+// its warning.
 bool Take(Editor& editor, const std::string& path, FileKind kind,
           const std::vector<std::uint8_t>& bytes) {
   if (kind == FileKind::Rom) return TakeRom(editor, path, bytes);
-  const ReadResult result = ParseTldFile(bytes, editor.data.coords, editor.tables());
+  const ReadResult result = ParseLevelFileAs(bytes, FileKind::Tld, editor.data);
   if (result.ok()) return true;
   Refuse(editor, path, kNotTld, DescribeReadError(result));
   return false;
@@ -173,20 +172,6 @@ void Load(Editor& editor, FileKind kind) {
   AfterLoad(editor, *path, kind, true);
 }
 
-// The file a save writes: a ROM in the container its name asks for (see
-// RomSourceForOutput), or the TLD file. False, with error, when it cannot.
-bool SaveBytes(Editor& editor, const std::string& path, FileKind kind,
-               std::vector<std::uint8_t>& bytes, RomSource& written, std::string& error) {
-  if (kind == FileKind::Tld) {
-    bytes = SerializeLevelFile(editor.data, kind);
-    written = editor.rom_source;
-    return true;
-  }
-  RomSource target;
-  return RomSourceForOutput(editor.rom_source, LowerExtension(path), target, error) &&
-         SerializeRomContainer(target, editor.data.image, editor.zip_codec, bytes, error, &written);
-}
-
 // Removes leftovers of killed saves from the folder of path, the first time
 // this run saves there.
 void SweepSaveFolder(Editor& editor, const std::string& path) {
@@ -205,7 +190,8 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
   std::vector<std::uint8_t> bytes;
   RomSource written;
   WriteFailure failure;
-  bool saved = SaveBytes(editor, *path, kind, bytes, written, failure.text);
+  bool saved = SerializeLevelFileTo(*path, editor.data, kind, editor.rom_source, editor.zip_codec,
+                                    bytes, failure.text, &written);
   if (!saved) failure.reason = failure.text;
   if (saved) {
     SweepSaveFolder(editor, *path);

@@ -7,43 +7,50 @@ import base64
 import unittest
 
 from browser import wait_until
-from page_test import PageHelpers, scratch_path, tool
+from page_test import PageHelpers, scratch_path, tool, with_pixels
 
 # The canvas's picture (k x k device pixels per frame pixel, at left, top)
 # against a PNG of the frame; and whether all around it is black.
-COMPARE_BLOCKS_JS = """
-const [dataUrl, k, left, top, done] = arguments;
-const image = new Image();
-image.onload = () => {
-  const c = document.createElement('canvas');
-  c.width = image.width;
-  c.height = image.height;
-  const g = c.getContext('2d');
-  g.drawImage(image, 0, 0);
-  const want = g.getImageData(0, 0, image.width, image.height).data;
-  const screen = document.getElementById('screen');
-  const w = screen.width, h = screen.height;
-  const got = screen.getContext('2d').getImageData(0, 0, w, h).data;
+COMPARE_BLOCKS_JS = with_pixels("""
+  const [, k, left, top] = args;
   let differ = 0, first = null, border = 0;
   for (let y = 0; y < h; y++) {
     for (let x = 0; x < w; x++) {
       const i = (y * w + x) * 4;
       const fx = Math.floor((x - left) / k), fy = Math.floor((y - top) / k);
-      if (x < left || y < top || fx >= image.width || fy >= image.height) {
+      if (x < left || y < top || fx >= wantWidth || fy >= image.height) {
         if (got[i] || got[i + 1] || got[i + 2]) border++;
         continue;
       }
-      const j = (fy * image.width + fx) * 4;
+      const j = (fy * wantWidth + fx) * 4;
       if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) {
         differ++;
         if (!first) first = [x, y];
       }
     }
   }
-  done({differ, first, border, width: w, height: h});
-};
-image.src = dataUrl;
-"""
+  done({differ, first, border, width: w, height: h});""")
+
+# A screenshot of the page (device pixels) against the canvas's own backing
+# store, over the frame's picture in it: the screen shows every backing pixel
+# as one device pixel, at the canvas's place rounded to the device pixel
+# grid, give or take one.
+SCREEN_SHOWS_BACKING_JS = with_pixels("""
+  const [, x0, y0, box] = args;
+  let best = null;
+  for (let dy = -1; dy <= 1; dy++) {
+    for (let dx = -1; dx <= 1; dx++) {
+      let differ = 0;
+      for (let y = box[1]; y < box[3]; y++) {
+        for (let x = box[0]; x < box[2]; x++) {
+          const i = (y * w + x) * 4, j = ((y0 + dy + y) * wantWidth + x0 + dx + x) * 4;
+          if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) differ++;
+        }
+      }
+      if (!best || differ < best.differ) best = {differ, dx, dy};
+    }
+  }
+  done(best);""")
 
 
 class LayoutTest(PageHelpers):
@@ -92,6 +99,28 @@ class LayoutTest(PageHelpers):
         result = self.compare_blocks(scratch_path("level6.png"), 1)
         self.assertEqual((result["differ"], result["border"]), (0, 0), result)
         self.assertGreaterEqual((result["width"], result["height"]), (520, 650))
+
+    def test_on_the_screen_every_frame_pixel_is_the_same_square_at_any_ratio(self):
+        # At 2.625 the canvas's top (22 CSS pixels) and its width fall between
+        # device pixels, where the browser would resample the picture.
+        for ratio in (1.5, 2, 2.625, 3):
+            with self.subTest(ratio=ratio):
+                self.screen(900, 1000, ratio)
+                self.open_page("?demo")
+                self.open_level(6)
+                # The focus ring lies over the picture's edge.
+                self.d.execute_script("document.getElementById('screen').blur()")
+                self.let_frames_pass()
+                layout = self.d.execute_script("return window.welloryStats.layout")
+                top_left = self.d.execute_script(
+                    "const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top]")
+                shot = self.d.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"]
+                k = layout["k"]
+                box = [layout["left"], layout["top"], layout["left"] + 520 * k, layout["top"] + 650 * k]
+                result = self.d.execute_async_script(
+                    SCREEN_SHOWS_BACKING_JS, "data:image/png;base64," + shot,
+                    round(top_left[0] * ratio), round(top_left[1] * ratio), box)
+                self.assertEqual(result["differ"], 0, (ratio, layout, top_left, result))
 
     def test_a_new_ratio_without_a_resize_gets_a_new_backing_store(self):
         tool("render", "demo.118", "--level", "6", "--out", "level6.png")

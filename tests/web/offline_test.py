@@ -1,14 +1,23 @@
 """The page as a site: opened as a file it says how to serve it; served, it
-fetches its files at once, can be installed, and opens offline once visited."""
+fetches its files at once, can be installed, opens offline once visited, and
+a new version on the server replaces the kept files whole."""
 
 import os
+import re
+import shutil
 import unittest
 
 from selenium.webdriver.common.by import By
 
 import page_test
 from browser import Site, wait_until
-from page_test import PageHelpers
+from page_test import PageHelpers, scratch_path
+
+CACHED_JS = """
+const [name, file, done] = arguments;
+caches.keys().then((names) => caches.open(name).then((cache) => cache.match(file))
+  .then((found) => (found ? found.text() : null)).then((text) => done([names, text])));
+"""
 
 
 class OfflineTest(PageHelpers):
@@ -63,6 +72,42 @@ class OfflineTest(PageHelpers):
             self.d.get("about:blank")
             if not closed:
                 site.close()
+
+    def test_a_new_version_keeps_none_of_the_old_versions_files(self):
+        # Files the browser may keep in its HTTP cache for long: served
+        # unchanged since long ago, and with no word on how long to keep them.
+        folder = scratch_path("new-version-site")
+        shutil.copytree(page_test.SITE, folder)
+        long_ago = 946684800  # 2000-01-01
+
+        def age(names):
+            for name in names:
+                os.utime(os.path.join(folder, name), (long_ago, long_ago))
+
+        age(os.listdir(folder))
+        site = Site(folder)
+        try:
+            self.d.get(site.url)
+            wait_until(lambda: self.d.execute_script("return navigator.serviceWorker.controller !== null"),
+                       what="the service worker")
+            with open(os.path.join(folder, "service-worker.js")) as f:
+                worker = f.read()
+            old = re.search(r"const CACHE = '([^']+)'", worker).group(1)
+            # The next build: main.js changed, and so the worker's version;
+            # main.js's date is as old as before (a build that copies it so).
+            with open(os.path.join(folder, "main.js"), "a") as f:
+                f.write("// the next version\n")
+            with open(os.path.join(folder, "service-worker.js"), "w") as f:
+                f.write(worker.replace(old, "wellory-next"))
+            age(["main.js"])
+            self.d.get(site.url)
+            wait_until(lambda: self.d.execute_async_script(CACHED_JS, "wellory-next", "main.js")[0] == ["wellory-next"],
+                       what="the new version's cache alone")
+            _, text = self.d.execute_async_script(CACHED_JS, "wellory-next", "main.js")
+            self.assertTrue(text.endswith("// the next version\n"), text[-80:])
+        finally:
+            self.d.get("about:blank")
+            site.close()
 
 
 if __name__ == "__main__":

@@ -49,8 +49,13 @@ def cell_rect(level):
     return [x - 64, y - 64, x + 65, y + 65]
 
 
-COMPARE_JS = """
-const [dataUrl, mask, ratio, done] = arguments;
+def with_pixels(body):
+    """An asynchronous page script whose first argument is a picture's data
+    URL: body runs with the picture's pixels in want (RGBA, width wantWidth),
+    the canvas's in got (w x h), its arguments in args and the callback
+    done."""
+    return """
+const args = [...arguments], done = args[args.length - 1];
 const image = new Image();
 image.onload = () => {
   const c = document.createElement('canvas');
@@ -58,28 +63,33 @@ image.onload = () => {
   c.height = image.height;
   const g = c.getContext('2d');
   g.drawImage(image, 0, 0);
-  const want = g.getImageData(0, 0, image.width, image.height).data;
+  const want = g.getImageData(0, 0, image.width, image.height).data, wantWidth = image.width;
   const screen = document.getElementById('screen');
   const w = screen.width, h = screen.height;
   const got = screen.getContext('2d').getImageData(0, 0, w, h).data;
+  %s
+};
+image.onerror = () => done({error: 'the picture did not load'});
+image.src = args[0];
+""" % body
+
+
+COMPARE_JS = with_pixels("""
+  const [, mask, ratio] = args;
   let differ = 0, first = null;
   for (let y = 0; y < h; y++) {
     for (let x = 0; x < w; x++) {
       const fx = Math.floor(x / ratio), fy = Math.floor(y / ratio);
       if (mask && fx >= mask[0] && fx < mask[2] && fy >= mask[1] && fy < mask[3]) continue;
       // Each frame pixel covers ratio x ratio device pixels.
-      const i = (y * w + x) * 4, j = (Math.floor(y / ratio) * image.width + Math.floor(x / ratio)) * 4;
+      const i = (y * w + x) * 4, j = (fy * wantWidth + fx) * 4;
       if (got[i] !== want[j] || got[i + 1] !== want[j + 1] || got[i + 2] !== want[j + 2]) {
         differ++;
         if (!first) first = [x, y, got[i], got[i + 1], got[i + 2], want[j], want[j + 1], want[j + 2]];
       }
     }
   }
-  done({differ, first, width: w, height: h, imageWidth: image.width, imageHeight: image.height});
-};
-image.onerror = () => done({error: 'the picture did not load'});
-image.src = dataUrl;
-"""
+  done({differ, first, width: w, height: h, imageWidth: image.width, imageHeight: image.height});""")
 
 DROP_JS = """
 const [b64, name] = arguments;
@@ -257,8 +267,9 @@ class PageHelpers(unittest.TestCase):
             By.CSS_SELECTOR, 'dialog.template[open][data-dialog="%d"]' % number), what="dialog %d" % number)[0]
 
     def status_line(self):
-        """The whole status line (its tool tip; the two lines show it fitted)."""
-        return self.d.find_element(By.ID, "status").get_attribute("title")
+        """The whole status line (its tool tip, where the two lines show it
+        fitted; a page of one line has none)."""
+        return self.d.execute_script("const s = document.getElementById('status'); return s.title || s.textContent")
 
     def leaving_is_questioned(self):
         return self.d.execute_script(
@@ -666,6 +677,28 @@ class PageTest(PageHelpers):
         finally:
             self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": ""})
             self.d.get("about:blank")
+
+    def test_the_list_of_members_takes_a_double_click_and_esc(self):
+        with open(scratch_path("demo.118"), "rb") as f:
+            rom = f.read()
+        path = scratch_path("two-members.zip")
+        with zipfile.ZipFile(path, "w") as z:
+            z.writestr("first-118.k1", rom)
+            z.writestr("second-118.k1", rom)
+
+        def the_list():
+            self.load_rom_through_the_input(path)
+            return wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.choose-dialog[open]"),
+                              what="the list of members")[0]
+
+        self.open_page()
+        ActionChains(self.d).double_click(the_list().find_elements(By.CSS_SELECTOR, "option")[1]).perform()
+        wait_until(lambda: "two-members.zip: second-118.k1" in self.status_line(), what="the second member")
+        self.let_frames_pass()
+        ActionChains(self.d).send_keys_to_element(the_list(), Keys.ESCAPE).perform()
+        wait_until(lambda: not self.d.find_elements(By.CSS_SELECTOR, "dialog.choose-dialog"), what="the list to go")
+        self.let_frames_pass()
+        self.assertIn("two-members.zip: second-118.k1", self.status_line())
 
     def test_save_through_the_browsers_save_dialog(self):
         stub = """

@@ -529,6 +529,25 @@ void TestStatusBarShowsTheCoreText(Checker& c) {
     start = end + 1;
   }
   CHECK(c, client.right == 520 * app->platform.pixel_scale(), "the bar is as wide as the picture");
+  // In each mode the first line is the core's values whole, the second
+  // starts with the file's name.
+  const struct {
+    const char* mode;
+    void (*enter)(Editor&);
+  } modes[] = {{"level select", EnterLevelSelect},
+               {"shape view", EnterShapeView},
+               {"segment editing", EnterSegmentEdit}};
+  for (const auto& mode : modes) {
+    mode.enter(editor);
+    RunFrame(editor);
+    app->platform.ShowStatusOf(editor);
+    GetWindowTextW(bar.window, text, 1024);
+    const std::string lines = Utf8FromWide(text);
+    const StatusSections sections = StatusSectionsOf(editor, app->platform.TimeMs());
+    CHECK(c, lines.rfind(sections.values + "\n" + sections.file_name, 0) == 0,
+          std::string(mode.mode) + ": the bar reads \"" + lines + "\", the core's values \"" +
+              sections.values + "\"");
+  }
   // An edit marks the file.
   editor.data.coords.shape_x[editor.tables().level_shape[7]][0] += 1.0;
   app->platform.ShowStatusOf(editor);
@@ -580,6 +599,15 @@ void TestPixelScale(Checker& c) {
   std::printf("  pixel scale %d, picture %dx%d device pixels\n", k, picture.width, picture.height);
   CHECK(c, picture.width == 520 * k && picture.height == 650 * k,
         "the picture is the frame times the scale");
+  // Started centred on the screen, so wholly on it (its caption too).
+  RECT outer{};
+  GetWindowRect(app->platform.window(), &outer);
+  CHECK(c,
+        outer.left >= 0 && outer.top >= 0 && outer.right <= GetSystemMetrics(SM_CXSCREEN) &&
+            outer.bottom <= GetSystemMetrics(SM_CYSCREEN),
+        "the started window lies on the screen: " + std::to_string(outer.left) + "," +
+            std::to_string(outer.top) + " to " + std::to_string(outer.right) + "," +
+            std::to_string(outer.bottom));
   char expected[16] = {};
   if (GetEnvironmentVariableA("WELLORY_EXPECT_PIXEL_SCALE", expected, sizeof expected) > 0)
     CHECK(c, k == std::atoi(expected), std::string("the pixel scale is ") + expected);

@@ -542,24 +542,26 @@ void TestFramesArePaced(Checker& c) {
   DestroyMainWindowForTest(window);
 }
 
-// What the window shows, read back: the colour of each of the picture's
-// 520 x 650 pixels, as 0x00RRGGBB.
-std::vector<std::uint32_t> ShownPicture(HWND window) {
+// What the window shows, read back: the colour of each device pixel of the
+// picture (520 x 650 frame pixels of k x k device pixels), as 0x00RRGGBB.
+std::vector<std::uint32_t> ShownPicture(HWND window, int k) {
+  const int width = kFrameWidth * k;
+  const int height = kFrameHeight * k;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kFrameWidth;
-  info.bmiHeader.biHeight = -kFrameHeight;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  std::vector<std::uint32_t> shown(kFrameBytes, 0xFFFFFFFF);
+  std::vector<std::uint32_t> shown(static_cast<std::size_t>(width) * height, 0xFFFFFFFF);
   HDC window_dc = GetDC(window);
   HDC copy_dc = CreateCompatibleDC(window_dc);
   void* bits = nullptr;
   HBITMAP copy = CreateDIBSection(window_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (copy && bits) {
     HGDIOBJ old = SelectObject(copy_dc, copy);
-    BitBlt(copy_dc, 0, 0, kFrameWidth, kFrameHeight, window_dc, 0, 0, SRCCOPY);
+    BitBlt(copy_dc, 0, 0, width, height, window_dc, 0, 0, SRCCOPY);
     GdiFlush();
     std::memcpy(shown.data(), bits, shown.size() * sizeof shown[0]);
     SelectObject(copy_dc, old);
@@ -572,13 +574,15 @@ std::vector<std::uint32_t> ShownPicture(HWND window) {
 
 // A frame is sent to the window only where it differs from the one shown,
 // and the window then shows every pixel as a whole copy would: frames that
-// change in a pixel, a few scattered pixels, a rectangle, or not at all.
+// change in a pixel, a few scattered pixels, a rectangle, or not at all; at
+// any pixel scale (the density test runs it at 2).
 void TestPresentingTheChangeShowsTheWholeFrame(Checker& c) {
   auto app = StartedApp(SW_SHOWNOACTIVATE);
   CHECK(c, app != nullptr, "main window");
   if (!app) return;
   HWND window = app->platform.window();
-  CHECK(c, app->platform.pixel_scale() == 1, "pixel scale 1");
+  const int k = app->platform.pixel_scale();
+  std::printf("  presenting at pixel scale %d\n", k);
   FrameBuffer& frame = app->editor.frame;
   std::uint32_t seed = 24;
   auto random = [&seed](std::uint32_t below) {
@@ -618,16 +622,19 @@ void TestPresentingTheChangeShowsTheWholeFrame(Checker& c) {
       }
     }
     app->platform.PresentFrame(frame);
-    const std::vector<std::uint32_t> shown = ShownPicture(window);
+    const std::vector<std::uint32_t> shown = ShownPicture(window, k);
     int wrong = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-      const PaletteEntry& entry = frame.palette[frame.pixels[i]];
+      const std::size_t x = i % (kFrameWidth * k) / k;
+      const std::size_t y = i / (kFrameWidth * k) / k;
+      const PaletteEntry& entry = frame.palette[frame.pixels[y * kFrameWidth + x]];
       const std::uint32_t want =
           (std::uint32_t{entry.red} << 16) | (std::uint32_t{entry.green} << 8) | entry.blue;
       if ((shown[i] & 0xFFFFFF) != want) ++wrong;
     }
     CHECK(c, wrong == 0,
-          std::string(round.what) + ": " + std::to_string(wrong) + " pixels not as the frame's");
+          std::string(round.what) + ": " + std::to_string(wrong) +
+              " device pixels not as the frame's");
   }
   DestroyMainWindowForTest(window);
 }

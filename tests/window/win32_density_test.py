@@ -45,7 +45,8 @@ def run():
                  "/t", "REG_DWORD", "/d", "192", "/f")
             wine("wineserver", "-w", timeout=60)
             report = wine("wine", "explorer", "/desktop=dense,1600x1500",
-                          os.path.join(build_dir, "wellory_win32_tests.exe"), "PixelScale")
+                          os.path.join(build_dir, "wellory_win32_tests.exe"), "PixelScale",
+                          "PresentingTheChangeShowsTheWholeFrame")
         finally:
             for flag in ("-k", "-w"):
                 try:
@@ -56,7 +57,7 @@ def run():
     print("[win32-density %s] %s" % (label, " / ".join(
         line.strip() for line in report.splitlines() if "pixel scale" in line or "passed" in line)))
     if "pixel scale 2, picture 1040x1300 device pixels" not in report or \
-            "1 passed, 0 failed" not in report:
+            "presenting at pixel scale 2" not in report or "2 passed, 0 failed" not in report:
         print(report)
         fail("the picture at 192 dots per inch")
 

@@ -67,8 +67,8 @@ EM_JS(int, PageTakeKeyEvents, (int* out, int max_events),
 EM_JS(int, PageIsForeground, (), { return Module.page.isForeground() ? 1 : 0; });
 EM_JS(int, PageScreenWidth, (), { return Math.round(screen.width * devicePixelRatio) | 0; });
 EM_JS(int, PageScreenHeight, (), { return Math.round(screen.height * devicePixelRatio) | 0; });
-EM_JS(void, PagePresent, (const std::uint32_t* rgba, int width, int height),
-      { Module.page.present(rgba, width, height); });
+EM_JS(void, PagePresent, (const std::uint32_t* rgba, int width, int height, int x, int y, int w, int h),
+      { Module.page.present(rgba, width, height, x, y, w, h); });
 EM_JS(void, PageSetTitle, (const char* title), { Module.page.setTitle(UTF8ToString(title)); });
 EM_JS(void, PageSetClientSize, (int width, int height),
       { Module.page.setClientSize(width, height); });
@@ -251,19 +251,33 @@ void WebPlatform::PresentFrame(const FrameBuffer& frame) {
   const int width = client_width_ < kFrameWidth ? client_width_ : kFrameWidth;
   const int height = client_height_ < kFrameHeight ? client_height_ : kFrameHeight;
   if (width <= 0 || height <= 0) return;
-  const bool unchanged =
-      width == shown_width_ && height == shown_height_ &&
-      shown_pixels_.size() == frame.pixels.size() &&
-      std::equal(frame.pixels.begin(), frame.pixels.end(), shown_pixels_.begin()) &&
-      std::memcmp(frame.palette.data(), shown_palette_.data(), sizeof shown_palette_) == 0;
-  if (unchanged) return;
-  shown_pixels_.assign(frame.pixels.begin(), frame.pixels.end());
+  // Only what changed since the frame shown last goes to the page: most
+  // frames change a small part of the picture (the level select's pulsing
+  // box), and the browser's cost is in the pixels it is handed.
+  PixelRect changed{0, 0, width, height};
+  const bool same_size = width == shown_width_ && height == shown_height_ &&
+                         shown_pixels_.size() == frame.pixels.size();
+  if (same_size &&
+      std::memcmp(frame.palette.data(), shown_palette_.data(), sizeof shown_palette_) == 0) {
+    changed = ChangedRect(shown_pixels_.data(), frame.pixels.data(), width, height);
+    if (changed.width == 0) return;
+  }
+  if (same_size) {
+    for (int y = changed.y; y < changed.y + changed.height; ++y) {
+      const std::size_t at =
+          static_cast<std::size_t>(y) * kFrameWidth + static_cast<std::size_t>(changed.x);
+      std::memcpy(shown_pixels_.data() + at, frame.pixels.data() + at,
+                  static_cast<std::size_t>(changed.width));
+    }
+  } else {
+    shown_pixels_.assign(frame.pixels.begin(), frame.pixels.end());
+  }
   shown_palette_ = frame.palette;
   shown_width_ = width;
   shown_height_ = height;
   rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  FrameToRgba(frame, width, height, rgba_.data());
-  PagePresent(rgba_.data(), width, height);
+  FrameToRgba(frame, changed, width, rgba_.data());
+  PagePresent(rgba_.data(), width, height, changed.x, changed.y, changed.width, changed.height);
 }
 
 void WebPlatform::SetTitle(const std::string& title) {

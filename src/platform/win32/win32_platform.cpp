@@ -563,14 +563,14 @@ void StartWin32Editor(Win32App& app, int show_command) {
   app.platform.MenusChanged();
   const ClientSize client = ClientSizeForScale(app.editor.window_scale);
   app.platform.SetClientSize(client.width, client.height);
-  // Centred on the screen, as the window was sized.
+  // Centred on the screen, as the window was sized; in device pixels, as
+  // the window's rectangle is (Screen() counts frame pixels).
   RECT outer{};
   GetWindowRect(window, &outer);
-  const ScreenSize screen = app.platform.Screen();
   const int w = outer.right - outer.left;
   const int h = outer.bottom - outer.top;
-  SetWindowPos(window, HWND_TOP, screen.width / 2 - w / 2, screen.height / 2 - h / 2, 0, 0,
-               SWP_NOSIZE);
+  SetWindowPos(window, HWND_TOP, GetSystemMetrics(SM_CXSCREEN) / 2 - w / 2,
+               GetSystemMetrics(SM_CYSCREEN) / 2 - h / 2, 0, 0, SWP_NOSIZE);
   app.started = true;
   DragAcceptFiles(window, TRUE);
   ShowWindow(window, show_command);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -282,6 +283,74 @@ TEST(WebPicture, PixelsGoThroughThePaletteRowByRowAndAreClipped) {
   EXPECT_EQ(whole[kFrameBytes], 0xDEADBEEFu);
   FrameToRgba(frame, 0, 5, whole.data());
   FrameToRgba(frame, -3, -3, whole.data());
+}
+
+// Frames that differ from a blank one at the given pixels.
+TEST(WebPicture, TheChangedRectangleHoldsEveryChangedPixelAndNoMore) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> changed;  // x, y
+    int width, height;
+    PixelRect want;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}, kFrameWidth, kFrameHeight, {}},
+      {"one pixel", {{37, 5}}, kFrameWidth, kFrameHeight, {37, 5, 1, 1}},
+      {"the corners",
+       {{0, 0}, {kFrameWidth - 1, kFrameHeight - 1}},
+       kFrameWidth,
+       kFrameHeight,
+       {0, 0, kFrameWidth, kFrameHeight}},
+      {"a word's edges",
+       {{7, 3}, {8, 3}, {15, 9}, {16, 2}},
+       kFrameWidth,
+       kFrameHeight,
+       {7, 2, 10, 8}},
+      {"the right end found on a later row",
+       {{100, 1}, {3, 4}, {101, 4}, {50, 7}},
+       kFrameWidth,
+       kFrameHeight,
+       {3, 1, 99, 7}},
+      {"outside the shown part", {{300, 10}, {10, 400}}, 200, 300, {}},
+      {"clipped to the shown part", {{199, 299}, {200, 10}}, 200, 300, {199, 299, 1, 1}},
+      {"asked for more than the frame",
+       {{kFrameWidth - 1, 0}},
+       kFrameWidth + 9,
+       kFrameHeight + 9,
+       {kFrameWidth - 1, 0, 1, 1}},
+      {"nothing asked", {{0, 0}}, 0, -4, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameBuffer before, after;
+    for (auto [x, y] : c.changed) after.pixels[static_cast<std::size_t>(y) * kFrameWidth + x] = 9;
+    const PixelRect got = ChangedRect(before.pixels.data(), after.pixels.data(), c.width, c.height);
+    EXPECT_EQ(std::vector<int>({got.x, got.y, got.width, got.height}),
+              std::vector<int>({c.want.x, c.want.y, c.want.width, c.want.height}));
+  }
+}
+
+// A frame drawn in two parts (what changed drawn over the last frame) is
+// the frame drawn whole.
+TEST(WebPicture, APartDrawnOverTheLastFrameGivesTheNewFrame) {
+  FrameBuffer first, second;
+  SetPaletteEntry(first, 1, 9, 8, 7);
+  SetPaletteEntry(second, 1, 9, 8, 7);
+  SetPaletteEntry(first, 2, 1, 2, 3);
+  SetPaletteEntry(second, 2, 1, 2, 3);
+  for (std::size_t i = 0; i < first.pixels.size(); i += 7) first.pixels[i] = second.pixels[i] = 1;
+  for (int y = 20; y < 40; ++y)
+    second.pixels[static_cast<std::size_t>(y) * kFrameWidth + 3 * y] = 2;
+  const int width = 300, height = 200;
+  std::vector<std::uint32_t> drawn(static_cast<std::size_t>(width) * height, 0);
+  FrameToRgba(first, width, height, drawn.data());
+  const PixelRect part = ChangedRect(first.pixels.data(), second.pixels.data(), width, height);
+  EXPECT_EQ(std::vector<int>({part.x, part.y, part.width, part.height}),
+            std::vector<int>({60, 20, 58, 20}));
+  FrameToRgba(second, part, width, drawn.data());
+  std::vector<std::uint32_t> whole(drawn.size(), 0);
+  FrameToRgba(second, width, height, whole.data());
+  EXPECT_EQ(drawn, whole);
 }
 
 }  // namespace

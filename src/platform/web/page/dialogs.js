@@ -92,36 +92,24 @@ export function messageBox(text, captionText, icon, buttons) {
   });
 }
 
-// A list to choose one item from (which member of a ROM set to edit): OK,
-// Enter or a double click take the selected item; Cancel or Esc give -1.
-export function chooseFromList(request) {
+// A modal form of the page's own: its fields, then a row of okText and
+// Cancel. Resolves with submitted() for OK or Enter, with cancelled for
+// Cancel or Esc.
+function askInForm(className, title, okText, fields, submitted, cancelled, focused) {
   return new Promise((resolve) => {
-    const dialog = windowDialog('choose-dialog', request.title);
+    const dialog = windowDialog(className, title);
     const form = document.createElement('form');
     form.method = 'dialog';
-    const label = document.createElement('label');
-    label.textContent = request.text;
-    const list = document.createElement('select');
-    list.size = Math.min(Math.max(request.items.length, 2), 10);
-    list.id = 'choose-list';
-    request.items.forEach((item, index) => {
-      const option = document.createElement('option');
-      option.value = String(index);
-      option.textContent = item;
-      list.append(option);
-    });
-    list.selectedIndex = 0;
-    label.append(list);
     const row = document.createElement('div');
     row.className = 'buttons';
     const ok = document.createElement('button');
     ok.type = 'submit';
-    ok.textContent = 'OK';
+    ok.textContent = okText;
     const cancel = document.createElement('button');
     cancel.type = 'button';
     cancel.textContent = 'Cancel';
     row.append(ok, cancel);
-    form.append(label, row);
+    form.append(...fields, row);
     dialog.append(form);
     let finished = false;
     const finish = (answer) => {
@@ -133,18 +121,37 @@ export function chooseFromList(request) {
     };
     form.addEventListener('submit', (event) => {
       event.preventDefault();
-      finish(list.selectedIndex);
+      finish(submitted());
     });
-    list.addEventListener('dblclick', () => finish(list.selectedIndex));
-    cancel.addEventListener('click', () => finish(-1));
+    cancel.addEventListener('click', () => finish(cancelled));
     dialog.addEventListener('cancel', (event) => {
       event.preventDefault();
-      finish(-1);
+      finish(cancelled);
     });
     document.body.append(dialog);
     dialog.showModal();
-    list.focus();
+    focused.focus();
   });
+}
+
+// A list to choose one item from (which member of a ROM set to edit): OK,
+// Enter or a double click take the selected item; Cancel or Esc give -1.
+export function chooseFromList(request) {
+  const label = document.createElement('label');
+  label.textContent = request.text;
+  const list = document.createElement('select');
+  list.size = Math.min(Math.max(request.items.length, 2), 10);
+  list.id = 'choose-list';
+  request.items.forEach((item, index) => {
+    const option = document.createElement('option');
+    option.value = String(index);
+    option.textContent = item;
+    list.append(option);
+  });
+  list.selectedIndex = 0;
+  label.append(list);
+  list.addEventListener('dblclick', () => list.form.requestSubmit());
+  return askInForm('choose-dialog', request.title, 'OK', [label], () => list.selectedIndex, -1, list);
 }
 
 // One template dialog at a time: the core opens it, then waits for its
@@ -347,51 +354,16 @@ export function createTemplateDialogs(origin) {
 // The name of a file to download, asked where the browser has no save
 // dialog of its own. Resolves with the typed text, or null for Cancel.
 export function askFileName(title, filterText) {
-  return new Promise((resolve) => {
-    const dialog = windowDialog('name-dialog', title);
-    const form = document.createElement('form');
-    form.method = 'dialog';
-    const label = document.createElement('label');
-    label.textContent = 'File name:';
-    const input = document.createElement('input');
-    input.type = 'text';
-    input.name = 'file-name';
-    input.spellcheck = false;
-    input.autocomplete = 'off';
-    label.append(document.createElement('br'), input);
-    const type = document.createElement('div');
-    type.className = 'type';
-    type.textContent = 'Save as type: ' + filterText;
-    const row = document.createElement('div');
-    row.className = 'buttons';
-    const save = document.createElement('button');
-    save.type = 'submit';
-    save.textContent = 'Save';
-    const cancel = document.createElement('button');
-    cancel.type = 'button';
-    cancel.textContent = 'Cancel';
-    row.append(save, cancel);
-    form.append(label, type, row);
-    dialog.append(form);
-    let finished = false;
-    const finish = (answer) => {
-      if (finished) return;
-      finished = true;
-      dialog.close();
-      dialog.remove();
-      resolve(answer);
-    };
-    form.addEventListener('submit', (event) => {
-      event.preventDefault();
-      finish(input.value);
-    });
-    cancel.addEventListener('click', () => finish(null));
-    dialog.addEventListener('cancel', (event) => {
-      event.preventDefault();
-      finish(null);
-    });
-    document.body.append(dialog);
-    dialog.showModal();
-    input.focus();
-  });
+  const label = document.createElement('label');
+  label.textContent = 'File name:';
+  const input = document.createElement('input');
+  input.type = 'text';
+  input.name = 'file-name';
+  input.spellcheck = false;
+  input.autocomplete = 'off';
+  label.append(document.createElement('br'), input);
+  const type = document.createElement('div');
+  type.className = 'type';
+  type.textContent = 'Save as type: ' + filterText;
+  return askInForm('name-dialog', title, 'Save', [label, type], () => input.value, null, input);
 }

@@ -31,6 +31,7 @@ let clientWidth = 0;     // the picture's size in frame pixels
 let clientHeight = 0;
 let layout = pictureLayout(0, 0, 1);
 let lastFrame = null;   // { pointer, width, height } of the picture shown
+let canvasShowsLast = false;  // the canvas holds that picture, all of it
 const offscreen = document.createElement('canvas');
 const offscreenContext = offscreen.getContext('2d', { alpha: false });
 
@@ -213,7 +214,10 @@ function onAnimationFrame(time) {
     if (!ran) return;
     stillFrames = presented ? 0 : stillFrames + 1;
     stats.frames++;
-    if (stats.frames === 1) stats.firstFrameAt = performance.now();
+    if (stats.frames === 1) {
+      stats.firstFrameAt = performance.now();
+      keepForOffline();
+    }
     if (stats.frameMs.length < 10000) stats.frameMs.push(performance.now() - started);
   });
 }
@@ -248,6 +252,7 @@ function fit() {
 
 function sizeBacking() {
   layout = pictureLayout(clientWidth, clientHeight, ratio());
+  canvasShowsLast = false;  // the next picture is drawn whole
   stats.layout = layout;
   canvas.style.width = layout.cssWidth + 'px';
   canvas.style.height = layout.cssHeight + 'px';
@@ -274,22 +279,32 @@ function watchPixelRatio() {
 // Draws the last frame again (after the canvas was resized); the core keeps
 // its pixels until it presents the next one.
 function redraw() {
-  if (lastFrame) draw(lastFrame.pointer, lastFrame.width, lastFrame.height);
+  if (lastFrame) draw(lastFrame.pointer, lastFrame.width, lastFrame.height, null);
 }
 
-function draw(pointer, width, height) {
+// Draws the frame's pixels: only part ([x, y, width, height] in frame pixels,
+// what changed since the last frame) when the canvas shows that last frame
+// as it is, else the whole picture.
+function draw(pointer, width, height, part) {
+  const whole = !canvasShowsLast || !part;
+  canvasShowsLast = false;
   if (width <= 0 || height <= 0) return;
+  const [x, y, w, h] = whole ? [0, 0, width, height] : part;
   const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, pointer, width * height * 4);
   const image = new ImageData(pixels, width, height);
   if (layout.k === 1 && canvas.width === width && canvas.height === height) {
-    context.putImageData(image, 0, 0);
+    context.putImageData(image, 0, 0, x, y, w, h);
+    canvasShowsLast = true;
     return;
   }
   if (width !== layout.width || height !== layout.height) return;  // a new size is on its way
-  if (layout.k === 1) {
+  if (whole) {
     context.fillStyle = '#000';
     context.fillRect(0, 0, canvas.width, canvas.height);
-    context.putImageData(image, layout.left, layout.top);
+  }
+  if (layout.k === 1) {
+    context.putImageData(image, layout.left, layout.top, x, y, w, h);
+    canvasShowsLast = true;
     return;
   }
   // Device pixels per frame pixel other than one: nearest neighbour.
@@ -297,11 +312,11 @@ function draw(pointer, width, height) {
     offscreen.width = width;
     offscreen.height = height;
   }
-  offscreenContext.putImageData(image, 0, 0);
+  offscreenContext.putImageData(image, 0, 0, x, y, w, h);
   context.imageSmoothingEnabled = false;
-  context.fillStyle = '#000';
-  context.fillRect(0, 0, canvas.width, canvas.height);
-  context.drawImage(offscreen, 0, 0, width, height, layout.left, layout.top, width * layout.k, height * layout.k);
+  const k = layout.k;
+  context.drawImage(offscreen, x, y, w, h, layout.left + x * k, layout.top + y * k, w * k, h * k);
+  canvasShowsLast = true;
 }
 
 // --- what the core asks of the page (the platform's calls) ---
@@ -316,10 +331,10 @@ const page = {
   },
   takeKeyEvents: (heap32, index, max) => keys.take(heap32, index, max),
   isForeground: () => document.hasFocus() && !document.hidden && !ended,
-  present(pointer, width, height) {
+  present(pointer, width, height, x, y, w, h) {
     presented = true;
     lastFrame = { pointer, width, height };
-    draw(pointer, width, height);
+    draw(pointer, width, height, [x, y, w, h]);
   },
   setTitle(title) {
     document.title = title;
@@ -551,11 +566,16 @@ createWellory({ page, locateFile: (name) => name }).then((instance) => {
   canvas.focus({ preventScroll: true });
   if (new URLSearchParams(window.location.search).has('demo')) callCore('wellory_open_demo', [], []);
   requestAnimationFrame(onAnimationFrame);
-  keepForOffline();
 }, (error) => console.error(error));
 
-// The page's files stay cached for use offline and as an installed app.
+// The page's files stay cached for use offline and as an installed app. Done
+// once the first frame is shown: the app's icons and the cache's copies of
+// the files would share the link with the first visit's download.
 function keepForOffline() {
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'wellory.webmanifest';
+  document.head.append(manifest);
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
   navigator.serviceWorker.register('service-worker.js').catch((error) => {
     console.warn('Wellory will not work offline: ' + error);
