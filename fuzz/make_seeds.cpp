@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/command_list.h"
 #include "core/keys.h"
 #include "data/level_files.h"

@@ -44,6 +44,7 @@ Verb<Options> AddVerb(CLI::App& app, int& exit_code, const std::string& name,
     if constexpr (std::is_invocable_v<Run, const Options&, const CLI::App&>) {
       exit_code = run(*options, *verb);
     } else {
+      static_cast<void>(verb);  // captured for the other branch
       exit_code = run(*options);
     }
   });
