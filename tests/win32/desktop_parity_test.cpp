@@ -529,6 +529,25 @@ void TestStatusBarShowsTheCoreText(Checker& c) {
     start = end + 1;
   }
   CHECK(c, client.right == 520 * app->platform.pixel_scale(), "the bar is as wide as the picture");
+  // In each mode the first line is the core's values whole, the second
+  // starts with the file's name.
+  const struct {
+    const char* mode;
+    void (*enter)(Editor&);
+  } modes[] = {{"level select", EnterLevelSelect},
+               {"shape view", EnterShapeView},
+               {"segment editing", EnterSegmentEdit}};
+  for (const auto& mode : modes) {
+    mode.enter(editor);
+    RunFrame(editor);
+    app->platform.ShowStatusOf(editor);
+    GetWindowTextW(bar.window, text, 1024);
+    const std::string lines = Utf8FromWide(text);
+    const StatusSections sections = StatusSectionsOf(editor, app->platform.TimeMs());
+    CHECK(c, lines.rfind(sections.values + "\n" + sections.file_name, 0) == 0,
+          std::string(mode.mode) + ": the bar reads \"" + lines + "\", the core's values \"" +
+              sections.values + "\"");
+  }
   // An edit marks the file.
   editor.data.coords.shape_x[editor.tables().level_shape[7]][0] += 1.0;
   app->platform.ShowStatusOf(editor);
