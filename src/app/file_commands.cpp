@@ -172,20 +172,6 @@ void Load(Editor& editor, FileKind kind) {
   AfterLoad(editor, *path, kind, true);
 }
 
-// The file a save writes: a ROM in the container its name asks for (see
-// RomSourceForOutput), or the TLD file. False, with error, when it cannot.
-bool SaveBytes(Editor& editor, const std::string& path, FileKind kind,
-               std::vector<std::uint8_t>& bytes, RomSource& written, std::string& error) {
-  if (kind == FileKind::Tld) {
-    bytes = SerializeLevelFile(editor.data, kind);
-    written = editor.rom_source;
-    return true;
-  }
-  RomSource target;
-  return RomSourceForOutput(editor.rom_source, LowerExtension(path), target, error) &&
-         SerializeRomContainer(target, editor.data.image, editor.zip_codec, bytes, error, &written);
-}
-
 // Removes leftovers of killed saves from the folder of path, the first time
 // this run saves there.
 void SweepSaveFolder(Editor& editor, const std::string& path) {
@@ -204,7 +190,8 @@ void Save(Editor& editor, const FileDialogRequest& dialog, FileKind kind) {
   std::vector<std::uint8_t> bytes;
   RomSource written;
   WriteFailure failure;
-  bool saved = SaveBytes(editor, *path, kind, bytes, written, failure.text);
+  bool saved = SerializeLevelFileTo(*path, editor.data, kind, editor.rom_source, editor.zip_codec,
+                                    bytes, failure.text, &written);
   if (!saved) failure.reason = failure.text;
   if (saved) {
     SweepSaveFolder(editor, *path);

@@ -267,6 +267,19 @@ bool SerializeRomContainer(const RomSource& source, const LevelImage& image, con
   return true;
 }
 
+bool SerializeLevelFileTo(std::string_view path, const LevelData& data, FileKind kind,
+                          const RomSource& loaded, const ZipCodec* codec,
+                          std::vector<std::uint8_t>& out, std::string& error, RomSource* written) {
+  if (kind == FileKind::Tld) {
+    out = SerializeLevelFile(data, kind);
+    if (written) *written = loaded;
+    return true;
+  }
+  RomSource target;
+  return RomSourceForOutput(loaded, LowerExtension(path), target, error) &&
+         SerializeRomContainer(target, data.image, codec, out, error, written);
+}
+
 std::string DescribeRomContainer(const RomSource& source) {
   constexpr const char* kChip = "4 KB chip (ROM 118 in its second half)";
   switch (source.container) {

@@ -94,6 +94,17 @@ bool SerializeRomContainer(const RomSource& source, const LevelImage& image, con
                            std::vector<std::uint8_t>& out, std::string& error,
                            RomSource* written = nullptr);
 
+// What a save of data as kind to the file named path (UTF-8) writes: a TLD
+// file, or ROM 118 in the container that the name's extension asks for
+// (RomSourceForOutput, then SerializeRomContainer: every other byte of loaded
+// kept). written, when given, becomes the source for the next save (loaded
+// itself after a TLD file). False, with error, when the name asks for a
+// container that cannot be made.
+bool SerializeLevelFileTo(std::string_view path, const LevelData& data, FileKind kind,
+                          const RomSource& loaded, const ZipCodec* codec,
+                          std::vector<std::uint8_t>& out, std::string& error,
+                          RomSource* written = nullptr);
+
 // "ROM 118 image", "4 KB chip (ROM 118 in its second half)", "zip archive,
 // member 136002-235.j1 (4 KB chip, ROM 118 in its second half)".
 std::string DescribeRomContainer(const RomSource& source);

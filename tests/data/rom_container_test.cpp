@@ -432,5 +432,47 @@ TEST(RomContainer, OutputFollowsTheName) {
   EXPECT_EQ(out.file, zip.member_content);
 }
 
+// A save of either kind from a ROM that came from a chip: the name (in any
+// case) chooses the container, a TLD file leaves the source as it was.
+TEST(RomContainer, SaveOfEitherKindFollowsTheName) {
+  RomSource chip;
+  chip.container = RomContainer::Chip;
+  chip.file = ChipAround(DemoRom());
+  LevelData data = MakeDemoLevels();
+  data.image = EditedDemo();
+  LoadShapeCoords(data);
+  const auto chip_saved = [&] {
+    std::vector<std::uint8_t> bytes(chip.file.begin(), chip.file.begin() + kChipRomOffset);
+    const auto rom = Bytes(EditedDemo());
+    bytes.insert(bytes.end(), rom.begin(), rom.end());
+    return bytes;
+  }();
+  const struct {
+    const char* name;
+    FileKind kind;
+    bool ok;
+    std::vector<std::uint8_t> bytes;
+    RomContainer written;
+  } cases[] = {
+      {"a/levels.TLD", FileKind::Tld, true, SerializeLevelFile(data, FileKind::Tld),
+       RomContainer::Chip},
+      {"levels.J1", FileKind::Rom, true, chip_saved, RomContainer::Chip},
+      {"levels.118", FileKind::Rom, true, Bytes(EditedDemo()), RomContainer::Image},
+      {"levels.ZIP", FileKind::Rom, false, {}, RomContainer::Image},  // untouched
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> out;
+    std::string error;
+    RomSource written;
+    EXPECT_EQ(
+        SerializeLevelFileTo(c.name, data, c.kind, chip, BuiltInZipCodec(), out, error, &written),
+        c.ok)
+        << c.name;
+    EXPECT_EQ(out, c.bytes) << c.name;
+    EXPECT_EQ(written.container, c.written) << c.name;
+    EXPECT_EQ(error.empty(), c.ok) << c.name << ": " << error;
+  }
+}
+
 }  // namespace
 }  // namespace wellory::testing

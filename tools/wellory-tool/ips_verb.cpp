@@ -57,7 +57,8 @@ int RunApply(const ApplyOptions& opt) {
   const ReadResult r = ParseRomImage(image, checked.image);
   if (!r.ok())
     return ErrorExit("the patched image is not a valid ROM 118 image: " + DescribeReadError(r));
-  return ExitStatus(WriteRomOrReport(opt.out, checked, source, {opt.original.path, opt.patch}));
+  return ExitStatus(WriteLevelFileOrReport(opt.out, checked, FileKind::Rom, source,
+                                           {opt.original.path, opt.patch}));
 }
 
 }  // namespace

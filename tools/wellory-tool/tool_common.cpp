@@ -41,25 +41,17 @@ bool LoadBaseRomOrReport(const LevelFileArg& base, LoadedFile& loaded) {
   return false;
 }
 
-bool WriteRomOrReport(const std::filesystem::path& out, const LevelData& data,
-                      const RomSource& source,
-                      std::initializer_list<std::filesystem::path> inputs) {
-  RomSource target;
-  std::string error;
+bool WriteLevelFileOrReport(const std::filesystem::path& out, const LevelData& data, FileKind kind,
+                            const RomSource& source,
+                            std::initializer_list<std::filesystem::path> inputs) {
   std::vector<std::uint8_t> bytes;
-  if (!RomSourceForOutput(source, LowerExtension(Utf8FromPath(out)), target, error) ||
-      !SerializeRomContainer(target, data.image, BuiltInZipCodec(), bytes, error)) {
+  std::string error;
+  if (!SerializeLevelFileTo(Utf8FromPath(out), data, kind, source, BuiltInZipCodec(), bytes,
+                            error)) {
     ToolError(out.string() + ": " + error);
     return false;
   }
   return WriteFileOrReport(out, bytes, inputs);
-}
-
-bool WriteLevelFileOrReport(const std::filesystem::path& out, const LevelData& data, FileKind kind,
-                            const RomSource& source,
-                            std::initializer_list<std::filesystem::path> inputs) {
-  if (kind == FileKind::Rom) return WriteRomOrReport(out, data, source, inputs);
-  return WriteFileOrReport(out, SerializeLevelFile(data, kind), inputs);
 }
 
 bool ReadInputOrReport(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,

@@ -63,15 +63,10 @@ bool LoadBaseRomOrReport(const LevelFileArg& base, LoadedFile& loaded);
 // The largest file read as a level file or ROM set.
 inline constexpr std::size_t kLargestLevelFile = std::size_t{16} << 20;
 
-// Writes data's ROM 118 to out in the container that out's name asks for
-// (see RomSourceForOutput: .118 a bare image, .zip the archive it came from,
-// else the container it came from), printing the reason on failure.
-bool WriteRomOrReport(const std::filesystem::path& out, const LevelData& data,
-                      const RomSource& source,
-                      std::initializer_list<std::filesystem::path> inputs = {});
-
-// Writes data as kind: a ROM 118 as WriteRomOrReport does, a TLD file as its
-// bytes (WriteFileOrReport).
+// Writes data as kind: a TLD file, or ROM 118 in the container that out's
+// name asks for (see RomSourceForOutput: .118 a bare image, .zip the archive
+// it came from, else the container it came from), printing the reason on
+// failure.
 bool WriteLevelFileOrReport(const std::filesystem::path& out, const LevelData& data, FileKind kind,
                             const RomSource& source,
                             std::initializer_list<std::filesystem::path> inputs = {});
