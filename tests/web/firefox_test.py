@@ -22,7 +22,7 @@ import page_test  # noqa: E402
 from browser import Site, wait_until  # noqa: E402
 from firefox import Firefox  # noqa: E402
 from harness import Desktop  # noqa: E402
-from layout_test import SCREEN_SHOWS_BACKING_JS  # noqa: E402
+from layout_test import screen_against_backing  # noqa: E402
 from lost_work_test import UNREADABLE_FILES  # noqa: E402
 from page_test import (COMPARE_JS, DROP_JS, ROTATE_90, cell_centre, cell_rect, open_level_steps,  # noqa: E402
                        replay, scratch_path, tool)
@@ -175,17 +175,9 @@ class FirefoxPageTest(unittest.TestCase):
                 self.open_level(6)
                 self.b.execute_script("document.getElementById('screen').blur()")
                 self.let_frames_pass()
-                layout = self.b.execute_script("return window.welloryStats.layout")
-                self.assertEqual(layout["ratio"], ratio)
-                top_left = self.b.execute_script(
-                    "const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top]")
-                shot = self.b.screenshot()
-                k = layout["k"]
-                box = [layout["left"], layout["top"], layout["left"] + 520 * k, layout["top"] + 650 * k]
-                result = self.b.execute_async_script(
-                    SCREEN_SHOWS_BACKING_JS, "data:image/png;base64," + shot,
-                    round(top_left[0] * ratio), round(top_left[1] * ratio), box)
-                self.assertEqual(result["differ"], 0, (ratio, layout, top_left, result))
+                result = screen_against_backing(self.b, self.b.screenshot)
+                self.assertEqual(result["layout"]["ratio"], ratio)
+                self.assertEqual(result["differ"], 0, result)
 
     def test_opened_as_a_file_it_says_it_needs_a_web_server(self):
         self.b.get("file://" + os.path.join(page_test.SITE, "index.html"))
