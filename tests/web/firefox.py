@@ -93,8 +93,7 @@ class Firefox:
         self.command("session.new", {"capabilities": {"alwaysMatch": {"unhandledPromptBehavior": "ignore"}}})
         self.command("session.subscribe", {"events": ["log.entryAdded"]})
         self.context = self.command("browsingContext.getTree", {})["contexts"][0]["context"]
-        self.command("browsingContext.setViewport",
-                     {"context": self.context, "viewport": {"width": width, "height": height}})
+        self.set_viewport(width, height)
 
     def _copy_output(self):
         for line in self.process.stderr:
@@ -137,6 +136,17 @@ class Firefox:
 
     def get(self, url):
         self.command("browsingContext.navigate", {"context": self.context, "url": url, "wait": "complete"})
+
+    def set_viewport(self, width, height, ratio=None):
+        """The page's size in CSS pixels, and its device pixel ratio (None:
+        the screen's)."""
+        self.command("browsingContext.setViewport", {"context": self.context,
+                                                     "viewport": {"width": width, "height": height},
+                                                     "devicePixelRatio": ratio})
+
+    def screenshot(self):
+        """The page's viewport in device pixels, as base64 PNG."""
+        return self.command("browsingContext.captureScreenshot", {"context": self.context})["data"]
 
     def add_script_to_new_documents(self, source):
         """Runs source in every new document before its own scripts; returns

@@ -22,6 +22,7 @@ import page_test  # noqa: E402
 from browser import Site, wait_until  # noqa: E402
 from firefox import Firefox  # noqa: E402
 from harness import Desktop  # noqa: E402
+from layout_test import screen_against_backing  # noqa: E402
 from lost_work_test import UNREADABLE_FILES  # noqa: E402
 from page_test import (COMPARE_JS, DROP_JS, ROTATE_90, cell_centre, cell_rect, open_level_steps,  # noqa: E402
                        replay, scratch_path, tool)
@@ -164,6 +165,19 @@ class FirefoxPageTest(unittest.TestCase):
         before = self.b.execute_script("return window.welloryStats.callbacks")
         time.sleep(1.5)
         self.assertLessEqual(self.b.execute_script("return window.welloryStats.callbacks") - before, 3)
+
+    def test_on_the_screen_every_frame_pixel_is_the_same_square_at_any_ratio(self):
+        self.addCleanup(self.b.set_viewport, 900, 1000)
+        for ratio in (1.5, 2.625):
+            with self.subTest(ratio=ratio):
+                self.b.set_viewport(900, 1000, ratio)
+                self.open_page("?demo")
+                self.open_level(6)
+                self.b.execute_script("document.getElementById('screen').blur()")
+                self.let_frames_pass()
+                result = screen_against_backing(self.b, self.b.screenshot)
+                self.assertEqual(result["layout"]["ratio"], ratio)
+                self.assertEqual(result["differ"], 0, result)
 
     def test_opened_as_a_file_it_says_it_needs_a_web_server(self):
         self.b.get("file://" + os.path.join(page_test.SITE, "index.html"))

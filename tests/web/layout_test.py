@@ -53,6 +53,19 @@ SCREEN_SHOWS_BACKING_JS = with_pixels("""
   done(best);""")
 
 
+def screen_against_backing(driver, screenshot):
+    """The shown picture (screenshot(): base64 PNG of the page in device
+    pixels) against the canvas's backing store, over the frame's picture."""
+    layout = driver.execute_script("return window.welloryStats.layout")
+    top_left = driver.execute_script(
+        "const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top]")
+    k, ratio = layout["k"], layout["ratio"]
+    box = [layout["left"], layout["top"], layout["left"] + 520 * k, layout["top"] + 650 * k]
+    result = driver.execute_async_script(SCREEN_SHOWS_BACKING_JS, "data:image/png;base64," + screenshot(),
+                                         round(top_left[0] * ratio), round(top_left[1] * ratio), box)
+    return dict(result, layout=layout, top_left=top_left)
+
+
 class LayoutTest(PageHelpers):
 
     def screen(self, width, height, ratio=1):
@@ -111,16 +124,9 @@ class LayoutTest(PageHelpers):
                 # The focus ring lies over the picture's edge.
                 self.d.execute_script("document.getElementById('screen').blur()")
                 self.let_frames_pass()
-                layout = self.d.execute_script("return window.welloryStats.layout")
-                top_left = self.d.execute_script(
-                    "const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top]")
-                shot = self.d.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"]
-                k = layout["k"]
-                box = [layout["left"], layout["top"], layout["left"] + 520 * k, layout["top"] + 650 * k]
-                result = self.d.execute_async_script(
-                    SCREEN_SHOWS_BACKING_JS, "data:image/png;base64," + shot,
-                    round(top_left[0] * ratio), round(top_left[1] * ratio), box)
-                self.assertEqual(result["differ"], 0, (ratio, layout, top_left, result))
+                result = screen_against_backing(
+                    self.d, lambda: self.d.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"])
+                self.assertEqual(result["differ"], 0, result)
 
     def test_a_new_ratio_without_a_resize_gets_a_new_backing_store(self):
         tool("render", "demo.118", "--level", "6", "--out", "level6.png")

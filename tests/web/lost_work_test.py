@@ -157,10 +157,6 @@ class LostWorkTest(PageScriptsMixin, PageHelpers):
         self.let_frames_pass()
         self.assertIn(" | level.118 | ", self.status_line())
 
-    def name_dialog(self):
-        return wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.name-dialog[open]"),
-                          what="the name dialog")[0]
-
     def test_the_title_follows_exit(self):
         self.open_page("?demo")
         self.open_level(6)

@@ -271,6 +271,25 @@ class PageHelpers(unittest.TestCase):
         fitted; a page of one line has none)."""
         return self.d.execute_script("const s = document.getElementById('status'); return s.title || s.textContent")
 
+    def name_dialog(self):
+        """The page's own dialog for a file name, where the browser has no
+        save dialog."""
+        return wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.name-dialog[open]"),
+                          what="the name dialog")[0]
+
+    def rotate_level_6_and_save_rom(self):
+        """On the level select screen after a load from the menu: level 6
+        turned by 90 degrees, then File > Save ROM."""
+        # The click that follows a load from the menu is not seen until a
+        # button has gone up (the load's mouse latch).
+        x, y = cell_centre(6)
+        self.click_canvas_at(x, y)
+        self.let_frames_pass(2)
+        self.open_level(6)
+        self.choose("Tools", "Rotate", ROTATE_90)
+        self.let_frames_pass(2)
+        self.choose("File", SAVE_ROM)
+
     def leaving_is_questioned(self):
         return self.d.execute_script(
             "const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e);"
@@ -593,17 +612,8 @@ class PageTest(PageHelpers):
             self.open_page()
             self.load_rom_through_the_input(rom)
             wait_until(lambda: self.d.title.startswith("Wellory : Level"), what="the level grid")
-            # The click that follows a load from the menu is not seen until a
-            # button has gone up (the load's mouse latch).
-            x, y = cell_centre(6)
-            self.click_canvas_at(x, y)
-            self.let_frames_pass(2)
-            self.open_level(6)
-            self.choose("Tools", "Rotate", ROTATE_90)
-            self.let_frames_pass(2)
-            self.choose("File", SAVE_ROM)
-            dialog = wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.name-dialog[open]"),
-                                what="the name dialog")[0]
+            self.rotate_level_6_and_save_rom()
+            dialog = self.name_dialog()
             self.assertEqual(dialog.find_element(By.CSS_SELECTOR, ".caption").text, "Save ROM 118 File")
             field = dialog.find_element(By.CSS_SELECTOR, "input")
             self.assertEqual(field.get_attribute("value"), "")
@@ -654,15 +664,8 @@ class PageTest(PageHelpers):
             dialog.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
             wait_until(lambda: self.d.title.startswith("Wellory : Level"), what="the level grid")
             self.assertIn("tempest.zip: 136002-235.j1", self.status_line())
-            x, y = cell_centre(6)
-            self.click_canvas_at(x, y)
-            self.let_frames_pass(2)
-            self.open_level(6)
-            self.choose("Tools", "Rotate", ROTATE_90)
-            self.let_frames_pass(2)
-            self.choose("File", SAVE_ROM)
-            name = wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.name-dialog[open]"),
-                              what="the name dialog")[0]
+            self.rotate_level_6_and_save_rom()
+            name = self.name_dialog()
             name.find_element(By.CSS_SELECTOR, "input").send_keys("saved.zip" + Keys.ENTER)
             saved = os.path.join(self.d.downloads, "saved.zip")
             wait_until(lambda: os.path.exists(saved) and zipfile.is_zipfile(saved), what="the download")
@@ -741,8 +744,7 @@ class PageTest(PageHelpers):
             self.assertTrue(self.status_line().startswith("level select"), self.status_line())
             self.assertIn(" | Ελληνικά €.TLD | ", self.status_line())
             self.choose("File", SAVE_TLD)
-            dialog = wait_until(lambda: self.d.find_elements(By.CSS_SELECTOR, "dialog.name-dialog[open]"),
-                                what="the name dialog")[0]
+            dialog = self.name_dialog()
             dialog.find_element(By.CSS_SELECTOR, "input").send_keys("Кириллица 日本" + Keys.ENTER)
             saved = os.path.join(self.d.downloads, "Кириллица 日本.TLD")
             wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 4995, what="the download")

@@ -179,7 +179,7 @@ bool WriteAllPictures(const LevelData& data, const RenderView& view,
   };
   for (const fs::path& p : made) {
     if (!fs::create_directory(p, ec) && ec) {
-      ToolError("--all: cannot make " + DisplayText(p.string()) + ": " + ec.message());
+      ToolError("--all: " + CannotText("make", p, ec.message()));
       undo();
       return false;
     }
@@ -189,7 +189,7 @@ bool WriteAllPictures(const LevelData& data, const RenderView& view,
       ("." + absolute.filename().string() + ".wellory-" + std::to_string(::getpid()) + "-pictures");
   fs::remove_all(staging, ec);
   if (!fs::create_directory(staging, ec)) {
-    ToolError("--all: cannot make " + DisplayText(dir.string()) + ": " + ec.message());
+    ToolError("--all: " + CannotText("make", dir, ec.message()));
     undo();
     return false;
   }
@@ -211,7 +211,7 @@ bool WriteAllPictures(const LevelData& data, const RenderView& view,
   if (ok && !existed) {
     fs::rename(staging, dir, ec);
     if (ec) {
-      ToolError("--all: cannot make " + DisplayText(dir.string()) + ": " + ec.message());
+      ToolError("--all: " + CannotText("make", dir, ec.message()));
       ok = false;
     }
   } else if (ok) {

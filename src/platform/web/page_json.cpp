@@ -105,13 +105,22 @@ std::string ResourceImageFile(int resource) {
   return "";
 }
 
+namespace {
+
+// ,"x":..,"y":..,"width":..,"height":.. of a box given in dialog units.
+void AppendPixelBox(std::string& out, int x, int y, int width, int height) {
+  out += ",\"x\":" + std::to_string(DialogUnitsToPixelsX(x));
+  out += ",\"y\":" + std::to_string(DialogUnitsToPixelsY(y));
+  out += ",\"width\":" + std::to_string(DialogUnitsToPixelsX(width));
+  out += ",\"height\":" + std::to_string(DialogUnitsToPixelsY(height));
+}
+
+}  // namespace
+
 std::string DialogJson(const DialogTemplate& dialog) {
   std::string out = "{\"id\":" + std::to_string(dialog.id);
   out += ",\"caption\":" + JsonString(dialog.caption);
-  out += ",\"x\":" + std::to_string(DialogUnitsToPixelsX(dialog.x));
-  out += ",\"y\":" + std::to_string(DialogUnitsToPixelsY(dialog.y));
-  out += ",\"width\":" + std::to_string(DialogUnitsToPixelsX(dialog.width));
-  out += ",\"height\":" + std::to_string(DialogUnitsToPixelsY(dialog.height));
+  AppendPixelBox(out, dialog.x, dialog.y, dialog.width, dialog.height);
   out += ",\"controls\":[";
   bool first = true;
   for (const DialogControl& c : dialog.controls) {
@@ -120,10 +129,7 @@ std::string DialogJson(const DialogTemplate& dialog) {
     out += "{\"kind\":" + JsonString(KindName(c.kind));
     out += ",\"id\":" + std::to_string(c.id);
     out += ",\"text\":" + JsonString(c.text);
-    out += ",\"x\":" + std::to_string(DialogUnitsToPixelsX(c.x));
-    out += ",\"y\":" + std::to_string(DialogUnitsToPixelsY(c.y));
-    out += ",\"width\":" + std::to_string(DialogUnitsToPixelsX(c.width));
-    out += ",\"height\":" + std::to_string(DialogUnitsToPixelsY(c.height));
+    AppendPixelBox(out, c.x, c.y, c.width, c.height);
     out += ",\"disabled\":";
     out += Bool((c.style & style::kDisabled) != 0);
     out += ",\"tabstop\":";
