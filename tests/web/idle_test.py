@@ -6,7 +6,7 @@ import os
 import unittest
 
 from browser import wait_until
-from page_test import PageHelpers, open_level_steps, replay, scratch_path
+from page_test import PageHelpers, open_level_steps, replay, scratch_path, tool
 
 
 class IdleTest(PageHelpers):
@@ -32,6 +32,18 @@ class IdleTest(PageHelpers):
         folder = replay("woken", open_level_steps(scratch_path("demo.118"), 6) +
                         ["key down RIGHT", "frame %d" % held, "key up RIGHT", "frame 3", "dump frame moved.png"])
         self.assert_canvas_equals(os.path.join(folder, "moved.png"))
+
+    def test_a_canvas_given_back_blank_shows_the_picture_again(self):
+        tool("render", "demo.118", "--level", "6", "--out", "level6.png")
+        self.open_page("?demo")
+        self.open_level(6)
+        wait_until(self.asleep, what="the page to sleep")
+        # What the browser does when it restores a canvas it had dropped.
+        self.d.execute_script("""
+            const canvas = document.getElementById('screen');
+            canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+            canvas.dispatchEvent(new Event('contextrestored'));""")
+        self.assert_canvas_equals(scratch_path("level6.png"))
 
     def test_the_level_select_screen_never_sleeps(self):
         # Its box pulses: every frame shows something new.

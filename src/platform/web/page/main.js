@@ -524,6 +524,10 @@ function installEvents() {
       keys.allLost();
     }
   });
+  // The browser may drop a canvas's pixels (short of memory, in a tab in the
+  // background) and give it back blank: the whole picture again, since the
+  // core hands over only what changes.
+  canvas.addEventListener('contextrestored', redraw);
   window.addEventListener('resize', fit);
   // The menu bar wraps on a narrow page, and the status line may change
   // height: both take room from the picture.
