@@ -12,7 +12,9 @@ input files; its exit code, standard output and error, log and every file
 it leaves there are compared: PNG files by their decoded pixels, all else
 byte for byte. Then render (every level, the grid, the start-up animation,
 with their options), info, info --json, export, check, diff and convert run
-on the inputs and on level files the scripts saved, with the same rules.
+on the inputs and on level files the scripts saved, with the same rules;
+and every verb on ROM 118 from a 4 KB chip and zipped ROM sets, on refused
+files, patches and JSON documents, and with outputs that cannot be written.
 --record writes one hash per script and call to HASHES; --check compares
 with them, so that any change of what the tool writes shows.
 
@@ -35,6 +37,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import zipfile
 
 from PIL import Image
 
@@ -127,6 +130,96 @@ def make_inputs(tool, folder):
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
     return {name: os.path.join(folder, name) for name in sorted(os.listdir(folder))}
+
+
+def make_container_inputs(tool, folder, demo_path):
+    """ROM 118 in its other containers and files the verbs refuse, for the
+    tool calls (made by code from the demo image): a 4 KB chip, zipped ROM
+    sets (one member, stored, a chip member, two candidates, a member
+    misnamed as ROM 118, none, damaged), an edited image, and IPS patches
+    and JSON documents good and bad."""
+    os.makedirs(folder)
+    with open(demo_path, "rb") as f:
+        demo = f.read()
+    noise = (hashlib.sha256(b"chip").digest() * 128)[:2048]
+    edited = bytearray(demo)
+    edited[0x20] ^= 0x5A  # outside the shape tables
+    edited[0x17C + 5] = (edited[0x17C + 5] + 7) & 0xFF  # a point of shape 0
+    edited = bytes(edited)
+
+    def zipped(members, method=zipfile.ZIP_DEFLATED):
+        out = io.BytesIO()
+        with zipfile.ZipFile(out, "w") as archive:
+            for name, data in members:
+                info = zipfile.ZipInfo(name, date_time=(2026, 12, 31, 0, 0, 0))
+                info.compress_type = method
+                archive.writestr(info, data)
+        return out.getvalue()
+
+    one_member = zipped([("136002-111.d1", noise), ("136002-118.p1", demo),
+                         ("readme.txt", b"hi\n")])
+    made = {
+        "edited.118": edited, "chip.j1": noise + demo, "set.zip": one_member,
+        "stored.zip": zipped([("136002-118.p1", demo)], zipfile.ZIP_STORED),
+        "chipset.zip": zipped([("136002-235.j1", noise + demo), ("other.bin", noise)]),
+        "two.zip": zipped([("a/136002-118.p1", demo), ("b/136002-118.p1", edited)]),
+        "misnamed.zip": zipped([("136002-118.p1", demo), ("136002-118.x1", noise)]),
+        "none.zip": zipped([("x.bin", noise)]), "damaged.zip": one_member[:-30],
+        # IPS: the two edits above; a cut-off record; one that reaches past the image.
+        "good.ips": b"PATCH" + bytes([0, 0, 0x20, 0, 1, edited[0x20], 0, 0x01, 0x81, 0, 1,
+                                      edited[0x181]]) + b"EOF",
+        "bad.ips": b"PATCH\x00\x00",
+        "outside.ips": b"PATCH\x00\x08\x00\x00\x10" + bytes(16) + b"EOF",
+        "bad.json": b"{not json", "wrong.json": b'{"levels": 3}',
+    }
+    for name, data in made.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    subprocess.run([tool, "export", demo_path, "--out", os.path.join(folder, "demo.json")],
+                   check=True)
+    return {name: os.path.join(folder, name) for name in sorted(os.listdir(folder))}
+
+
+def container_calls():
+    """Every verb on ROM 118 from each container and on refused files (a
+    folder: images/, which every run has), with and without --member, and
+    outputs that cannot be written."""
+    calls = []
+    for f in ("chip.j1", "set.zip", "stored.zip", "chipset.zip", "two.zip", "misnamed.zip",
+              "none.zip", "damaged.zip", "images"):
+        for member in ([], ["--member", "b/136002-118.p1"]):
+            calls += [c + member for c in (
+                ["info", f], ["info", "--json", f], ["check", f], ["export", f],
+                ["fix", f, "--out", "f.118"], ["fix", f, "--out", "f.zip"], ["fix", f],
+                ["convert", f, "c.TLD"], ["convert", f, "c.118"], ["convert", f, "c.zip"],
+                ["convert", f, "c.j1"], ["render", f, "--out", "r.png"],
+                ["diff", "demo.118", f], ["patch", f, "edited.118", "--out", "p.ips"],
+                ["apply", f, "good.ips", "--out", "a.j1"],
+                ["apply", f, "good.ips", "--out", "a.zip"],
+                ["import", "demo.json", "--out", "i.zip", "--base", f])]
+        calls += [["convert", "demo.TLD", "c.j1", "--base", f],
+                  ["convert", "demo.TLD", "c.zip", "--base", f],
+                  ["diff", "two.zip", f, "--member", "a/136002-118.p1", "--member-b",
+                   "b/136002-118.p1"]]
+    for patch in ("good.ips", "bad.ips", "outside.ips", "missing.ips"):
+        calls += [["apply", "demo.118", patch, "--out", "a.118"],
+                  ["apply", "set.zip", patch, "--out", "a.zip"]]
+    for doc in ("demo.json", "bad.json", "wrong.json", "missing.json"):
+        calls += [["import", doc, "--out", "i.TLD"], ["import", doc, "--out", "i.118"],
+                  ["import", doc, "--out", "i.118", "--base", "demo.118"],
+                  ["import", doc, "--out", "i.TLD", "--base", "demo.118"],
+                  ["import", doc, "--out", "i.x", "--to", "tld"]]
+    for out in ("nodir/x.118", "demo.118/x.118", "images", "demo.118", "chip.j1"):
+        calls += [["demo", out], ["convert", "demo.118", out, "--to", "tld"],
+                  ["fix", "demo.118", "--out", out], ["export", "demo.118", "--out", out],
+                  ["import", "demo.json", "--out", out, "--to", "tld"],
+                  ["patch", "demo.118", "edited.118", "--out", out],
+                  ["apply", "demo.118", "good.ips", "--out", out],
+                  ["render", "demo.118", "--out", out], ["render", "demo.118", "--all", out]]
+    for verb in ("", "info", "demo", "render", "convert", "export", "import", "diff", "check",
+                 "fix", "patch", "apply", "replay"):
+        calls += [[verb, "--help"] if verb else ["--help"], [verb] if verb else []]
+    return calls
 
 
 def tool_calls(levels):
@@ -252,6 +345,10 @@ class Corpus:
             files[os.path.basename(saved[digest])] = saved[digest]
         self.level_names = ["demo.118", "demo.TLD"] + [n for n in files if n.startswith("saved-")]
         self.calls = tool_calls(self.level_names)
+        if not QUICK:
+            containers = os.path.join(self.run_dir, "containers")
+            files.update(make_container_inputs(self.tools[0], containers, files["demo.118"]))
+            self.calls += container_calls()
         self.run_all([("call", " ".join(c), c) for c in self.calls], files)
         shutil.rmtree(self.run_dir, ignore_errors=True)
         print(f"compare-outputs: {len(self.scripts)} scripts (exit codes: " +

@@ -71,6 +71,18 @@ class Firefox:
             [program, *([] if display else ["--headless"]), "--no-remote", "--profile", profile, "--remote-debugging-port=0",
              "--width=%d" % width, "--height=%d" % height],
             stdout=self.log, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, env=env, text=True)
+        try:
+            self._connect(width, height)
+        except BaseException:
+            # A browser that did not come up is not left running.
+            self.process.kill()
+            self.process.wait()
+            if hasattr(self, "drain"):
+                self.drain.join(5)
+            self.log.close()
+            raise
+
+    def _connect(self, width, height):
         address = None
         for line in self.process.stderr:
             self.log.write(line)
@@ -79,7 +91,6 @@ class Firefox:
                 address = found.group(1)
                 break
         if not address:
-            self.process.wait(10)
             raise RuntimeError("Firefox did not open its WebDriver BiDi port (see firefox.log)")
         # What Firefox writes from now on goes on to the log, so that a full
         # pipe never stops it.
