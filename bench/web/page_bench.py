@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
@@ -116,6 +117,18 @@ def qt_idle_cpu(wellory, tool, screen, seconds):
     return float(out[2]), float(out[4])
 
 
+# The least a page can do that shows a change in every frame: a 60 x 60
+# patch of a canvas as large as the editor's picture, put again each frame.
+# What it costs is the browser's own share of any page that animates, which
+# no work of the editor's can go below.
+FLOOR_PAGE = "data:text/html," + urllib.parse.quote(
+    "<canvas id=c width=520 height=650></canvas><script>"
+    "const c=document.getElementById('c').getContext('2d');"
+    "const p=c.createImageData(60,60);let n=0;"
+    "function f(){n++;for(let i=0;i<p.data.length;i+=4){p.data[i]=(n%11)*20;p.data[i+3]=255}"
+    "c.putImageData(p,100,100);requestAnimationFrame(f)}requestAnimationFrame(f)</script>")
+
+
 def print_idle(name, page, qt):
     main_thread = statistics.median(c[0] for c in page)
     browser = statistics.median(c[1] for c in page)
@@ -163,6 +176,9 @@ def main():
             d.get(server.url)
             wait_until(lambda: frames(d) > 5, what="the start-up animation")
             attract_cpu = [idle_cpu(d, 3.0) for _ in range(3)]
+            d.get(FLOOR_PAGE)
+            time.sleep(1.0)
+            floor_cpu = [idle_cpu(d, 3.0) for _ in range(3)]
             qt_cpu = {}
             if qt:
                 # The browser shows an empty page meanwhile.
@@ -173,6 +189,8 @@ def main():
             for name, cpu, screen in (("still shape view", shape_cpu, "still"), ("level select", grid_cpu, "grid"),
                                       ("start-up animation", attract_cpu, "attract")):
                 print_idle(name, cpu, qt_cpu.get(screen))
+            print_idle("a page that only changes a 60 x 60 patch each frame (the browser's floor)", floor_cpu,
+                       qt_cpu.get("grid"))
         finally:
             d.quit()
             server.close()
