@@ -65,6 +65,13 @@ for i in "${!targets[@]}"; do
            grep -Eo '[0-9]+$' | tail -n 1 || true)
     rate=$(grep -Eo 'stat::average_exec_per_sec: *[0-9]+' "$build_dir/artifacts/$t/run.log" |
            grep -Eo '[0-9]+$' | tail -n 1 || true)
+    # With -fork the final stats are the workers'; the parent's last progress
+    # line ("#N: ...") has the count of the whole run.
+    if [ -n "${FUZZ_FORK:-}" ]; then
+      runs=$(grep -Eo '^#[0-9]+:' "$build_dir/artifacts/$t/run.log" | tr -d '#:' | tail -n 1 || true)
+      rate=""
+      [ -n "$runs" ] && rate=$((runs / seconds))
+    fi
     echo "fuzz $t: ${seconds} s, ${runs:-?} inputs (${rate:-?}/s), no finding"
   else
     failed=1
