@@ -117,16 +117,24 @@ def qt_idle_cpu(wellory, tool, screen, seconds):
     return float(out[2]), float(out[4])
 
 
-# The least a page can do that shows a change in every frame: a 60 x 60
-# patch of a canvas as large as the editor's picture, put again each frame.
-# What it costs is the browser's own share of any page that animates, which
-# no work of the editor's can go below.
-FLOOR_PAGE = "data:text/html," + urllib.parse.quote(
-    "<canvas id=c width=520 height=650></canvas><script>"
-    "const c=document.getElementById('c').getContext('2d');"
-    "const p=c.createImageData(60,60);let n=0;"
-    "function f(){n++;for(let i=0;i<p.data.length;i+=4){p.data[i]=(n%11)*20;p.data[i+3]=255}"
-    "c.putImageData(p,100,100);requestAnimationFrame(f)}requestAnimationFrame(f)</script>")
+# The least a page can do that shows a change: a 60 x 60 patch of a canvas as
+# large as the editor's picture, put again in an animation frame. What it
+# costs is the browser's own share of any page that animates, which no work of
+# the editor's can go below. Two rates: every frame, and only when the level
+# select's pulsing shade (3..13, one cycle every 2 pi x 100.8 ms) changes, as
+# the editor's page hands the canvas nothing for a frame that did not change.
+def floor_page(shade):
+    return "data:text/html," + urllib.parse.quote(
+        "<canvas id=c width=520 height=650></canvas><script>"
+        "const c=document.getElementById('c').getContext('2d');"
+        "const p=c.createImageData(60,60);let n=0,last=-1;"
+        "function f(){n++;const v=" + shade + ";"
+        "if(v!==last){last=v;for(let i=0;i<p.data.length;i+=4){p.data[i]=v*20;p.data[i+3]=255}"
+        "c.putImageData(p,100,100)}requestAnimationFrame(f)}requestAnimationFrame(f)</script>")
+
+
+FLOOR_EVERY_FRAME = floor_page("n%11")
+FLOOR_PULSE = floor_page("Math.trunc((Math.sin(performance.now()/100.8)+1)*5)")
 
 
 def print_idle(name, page, qt):
@@ -176,9 +184,11 @@ def main():
             d.get(server.url)
             wait_until(lambda: frames(d) > 5, what="the start-up animation")
             attract_cpu = [idle_cpu(d, 3.0) for _ in range(3)]
-            d.get(FLOOR_PAGE)
-            time.sleep(1.0)
-            floor_cpu = [idle_cpu(d, 3.0) for _ in range(3)]
+            floor_cpu = {}
+            for name, url in (("every", FLOOR_EVERY_FRAME), ("pulse", FLOOR_PULSE)):
+                d.get(url)
+                time.sleep(1.0)
+                floor_cpu[name] = [idle_cpu(d, 3.0) for _ in range(3)]
             qt_cpu = {}
             if qt:
                 # The browser shows an empty page meanwhile.
@@ -189,8 +199,10 @@ def main():
             for name, cpu, screen in (("still shape view", shape_cpu, "still"), ("level select", grid_cpu, "grid"),
                                       ("start-up animation", attract_cpu, "attract")):
                 print_idle(name, cpu, qt_cpu.get(screen))
-            print_idle("a page that only changes a 60 x 60 patch each frame (the browser's floor)", floor_cpu,
-                       qt_cpu.get("grid"))
+            print_idle("a page that only changes a 60 x 60 patch each frame (the browser's floor)",
+                       floor_cpu["every"], qt_cpu.get("grid"))
+            print_idle("the same patch changed only with the pulsing box's shade (the level select's floor)",
+                       floor_cpu["pulse"], qt_cpu.get("grid"))
         finally:
             d.quit()
             server.close()
