@@ -24,8 +24,8 @@ from firefox import Firefox  # noqa: E402
 from harness import Desktop  # noqa: E402
 from layout_test import screen_against_backing  # noqa: E402
 from lost_work_test import UNREADABLE_FILES  # noqa: E402
-from page_test import (COMPARE_JS, DROP_JS, ROTATE_90, cell_centre, cell_rect, open_level_steps,  # noqa: E402
-                       replay, scratch_path, tool)
+from page_test import (COMPARE_JS, DROP_JS, ROTATE_90, cell_centre, cell_rect, drop_demo_and_see_grid,  # noqa: E402
+                       open_level_steps, replay, scratch_path, tool)
 
 BROWSER = None
 SERVER = None
@@ -139,14 +139,7 @@ class FirefoxPageTest(unittest.TestCase):
         self.assert_canvas_equals(os.path.join(folder, "rotated.png"))
 
     def test_a_dropped_file_loads_and_an_unreadable_one_is_refused(self):
-        tool("render", "demo.118", "--grid", "--out", "grid.png")
-        with open(scratch_path("demo.118"), "rb") as f:
-            data = base64.b64encode(f.read()).decode()
-        self.open_page()
-        self.b.execute_script(DROP_JS, data, "dropped.118")
-        wait_until(lambda: self.b.title.startswith("Wellory : Level"), what="the level grid")
-        self.let_frames_pass()
-        self.assert_canvas_equals(scratch_path("grid.png"), mask=cell_rect(1))
+        data = drop_demo_and_see_grid(self, self.b)
         # A file the browser cannot read: the editor's own box, and it goes on.
         script = self.b.add_script_to_new_documents(UNREADABLE_FILES)
         self.addCleanup(self.b.remove_script, script)

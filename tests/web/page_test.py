@@ -49,6 +49,21 @@ def cell_rect(level):
     return [x - 64, y - 64, x + 65, y + 65]
 
 
+def drop_demo_and_see_grid(test, driver):
+    """Drops demo.118 onto a fresh page (of either browser's test) and checks
+    that the level grid it opens to is the tool's picture of it; gives the
+    dropped bytes (base64) for the test's next drops."""
+    tool("render", "demo.118", "--grid", "--out", "grid.png")
+    with open(scratch_path("demo.118"), "rb") as f:
+        data = base64.b64encode(f.read()).decode()
+    test.open_page()
+    driver.execute_script(DROP_JS, data, "dropped.118")
+    wait_until(lambda: driver.title.startswith("Wellory : Level"), what="the level grid")
+    test.let_frames_pass()
+    test.assert_canvas_equals(scratch_path("grid.png"), mask=cell_rect(1))
+    return data
+
+
 def with_pixels(body):
     """An asynchronous page script whose first argument is a picture's data
     URL: body runs with the picture's pixels in want (RGBA, width wantWidth),
@@ -791,14 +806,7 @@ class PageTest(PageHelpers):
         wait_until(lambda: self.status_line() == status, what="the status line " + status)
 
     def test_a_dropped_file_loads(self):
-        tool("render", "demo.118", "--grid", "--out", "grid.png")
-        with open(scratch_path("demo.118"), "rb") as f:
-            data = base64.b64encode(f.read()).decode()
-        self.open_page()
-        self.d.execute_script(DROP_JS, data, "dropped.118")
-        wait_until(lambda: self.d.title.startswith("Wellory : Level"), what="the level grid")
-        self.let_frames_pass()
-        self.assert_canvas_equals(scratch_path("grid.png"), mask=cell_rect(1))
+        drop_demo_and_see_grid(self, self.d)
 
     def test_file_exit_shows_the_ended_page(self):
         self.open_page("?demo")
