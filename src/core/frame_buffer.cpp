@@ -1,5 +1,7 @@
 #include "core/frame_buffer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace wellory {
@@ -30,67 +32,48 @@ void SetDefaultPalette(FrameBuffer& frame) {
 
 namespace {
 
-// Rows compared eight bytes at a time (520 is a multiple of 8).
-constexpr int kWordsPerRow = kFrameWidth / 8;
-static_assert(kFrameWidth % 8 == 0, "rows are whole words");
-
-std::uint64_t WordAt(const std::uint8_t* row, int word) {
-  std::uint64_t value = 0;
-  std::memcpy(&value, row + 8 * word, sizeof value);
-  return value;
+std::uint64_t Word(const std::uint8_t* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
 }
 
-bool RowsDiffer(const std::uint8_t* a, const std::uint8_t* b, int y) {
-  return std::memcmp(a + y * kFrameWidth, b + y * kFrameWidth, kFrameWidth) != 0;
+// The first index in [from, to) where the rows differ, or to; eight pixels
+// at a time while they match.
+int FirstDifference(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
+  int x = from;
+  while (x + 8 <= to && Word(a + x) == Word(b + x)) x += 8;
+  while (x < to && a[x] == b[x]) ++x;
+  return x;
+}
+
+// One past the last index in [from, to) where the rows differ, or from.
+int LastDifferenceEnd(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
+  int x = to;
+  while (x - 8 >= from && Word(a + x - 8) == Word(b + x - 8)) x -= 8;
+  while (x > from && a[x - 1] == b[x - 1]) --x;
+  return x;
 }
 
 }  // namespace
 
-PixelRect ChangedRect(const std::uint8_t* shown, const std::uint8_t* next) {
-  int top = 0;
-  while (top < kFrameHeight && !RowsDiffer(shown, next, top)) ++top;
-  if (top == kFrameHeight) return {};
-  int bottom = kFrameHeight - 1;
-  while (!RowsDiffer(shown, next, bottom)) --bottom;
-  // The columns: the first and last differing word of any row in the band,
-  // then the bytes at the rectangle's two edges.
-  int first_word = kWordsPerRow;
-  int last_word = -1;
-  for (int y = top; y <= bottom; ++y) {
-    const std::uint8_t* a = shown + y * kFrameWidth;
-    const std::uint8_t* b = next + y * kFrameWidth;
-    for (int w = 0; w < first_word; ++w) {
-      if (WordAt(a, w) != WordAt(b, w)) {
-        first_word = w;
-        break;
-      }
-    }
-    for (int w = kWordsPerRow - 1; w > last_word; --w) {
-      if (WordAt(a, w) != WordAt(b, w)) {
-        last_word = w;
-        break;
-      }
-    }
+PixelRect ChangedRect(const std::uint8_t* shown, const std::uint8_t* next, int width, int height) {
+  width = std::clamp(width, 0, kFrameWidth);
+  height = std::clamp(height, 0, kFrameHeight);
+  int x0 = width, x1 = 0, y0 = -1, y1 = -1;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* a = shown + static_cast<std::size_t>(y) * kFrameWidth;
+    const std::uint8_t* b = next + static_cast<std::size_t>(y) * kFrameWidth;
+    const int first = FirstDifference(a, b, 0, width);
+    if (first == width) continue;
+    if (y0 < 0) y0 = y;
+    y1 = y + 1;
+    x0 = std::min(x0, first);
+    // The right end: only the part not already known to differ.
+    x1 = std::max(x1, LastDifferenceEnd(a, b, std::max(first, x1), width));
   }
-  int left = 8 * (first_word + 1);
-  int right = 8 * last_word - 1;
-  for (int y = top; y <= bottom; ++y) {
-    const std::uint8_t* a = shown + y * kFrameWidth;
-    const std::uint8_t* b = next + y * kFrameWidth;
-    for (int x = 8 * first_word; x < left; ++x) {
-      if (a[x] != b[x]) {
-        left = x;
-        break;
-      }
-    }
-    for (int x = 8 * last_word + 7; x > right; --x) {
-      if (a[x] != b[x]) {
-        right = x;
-        break;
-      }
-    }
-  }
-  return {left, top, right - left + 1, bottom - top + 1};
+  if (y0 < 0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // One block fill, whatever the optimisation level: unoptimised builds (the

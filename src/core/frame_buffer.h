@@ -51,9 +51,12 @@ struct PixelRect {
   int height = 0;
 };
 
-// The smallest rectangle holding every pixel in which two 520 x 650 pictures
-// of colour indices differ (empty when they are the same), for sending a
-// window only what changed since the last frame it showed.
-PixelRect ChangedRect(const std::uint8_t* shown, const std::uint8_t* next);
+// The smallest rectangle holding every pixel in which two pictures of colour
+// indices (rows of kFrameWidth) differ within their top-left width x height
+// pixels (clipped to the frame; the whole frame unless given), empty when
+// they are the same there: for sending a window or a page only what changed
+// since the last frame it showed.
+PixelRect ChangedRect(const std::uint8_t* shown, const std::uint8_t* next, int width = kFrameWidth,
+                      int height = kFrameHeight);
 
 }  // namespace wellory
