@@ -64,13 +64,13 @@ PixelRect ChangedRect(const std::uint8_t* shown, const std::uint8_t* next, int w
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* a = shown + static_cast<std::size_t>(y) * kFrameWidth;
     const std::uint8_t* b = next + static_cast<std::size_t>(y) * kFrameWidth;
-    const int first = FirstDifference(a, b, 0, width);
-    if (first == width) continue;
+    // Most rows are the same: one block compare each.
+    if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) continue;
     if (y0 < 0) y0 = y;
     y1 = y + 1;
-    x0 = std::min(x0, first);
-    // The right end: only the part not already known to differ.
-    x1 = std::max(x1, LastDifferenceEnd(a, b, std::max(first, x1), width));
+    // Only the parts not already known to differ: left of x0, right of x1.
+    x0 = FirstDifference(a, b, 0, x0);
+    x1 = LastDifferenceEnd(a, b, x1, width);
   }
   if (y0 < 0) return {};
   return {x0, y0, x1 - x0, y1 - y0};
